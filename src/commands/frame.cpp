@@ -1,0 +1,57 @@
+#include "commands/frame.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace zvx::commands {
+
+CommandWriter::CommandWriter(char* buffer, std::size_t capacity)
+    : buffer_(buffer), capacity_(capacity) {}
+
+bool CommandWriter::Printf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const std::size_t room = capacity_ - length_;
+  const int n = std::vsnprintf(buffer_ + length_, room, format, args);
+  va_end(args);
+  if (n < 0 || static_cast<std::size_t>(n) >= room) {
+    buffer_[length_] = '\0';
+    return false;
+  }
+  length_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+bool CommandWriter::Append(const char* text) { return Printf("%s", text); }
+
+CommandWriter BeginCommand() {
+  transport::Connection& c = transport::Conn();
+  c.sendLength = 0;
+  c.commandBuffer[0] = 0;
+  return CommandWriter(reinterpret_cast<char*>(c.commandBuffer), transport::kBufferSize);
+}
+
+int SendCommand(int sendCode) {
+  transport::Connection& c = transport::Conn();
+  c.sendLength = static_cast<int>(std::strlen(reinterpret_cast<const char*>(c.commandBuffer)));
+  if (transport::SendBuffer() < 0) return Refuse(sendCode);
+  return 0;
+}
+
+char* QuoteText(const char* text, char* out) {
+  if (!text || std::strlen(text) > kMaxQuotedText || HasLineBreak(text)) return nullptr;
+  std::snprintf(out, kQuotedTextSize, "\"%s\"\r\n", text);
+  return out;
+}
+
+bool IsValidStoredName(const char* name) {
+  if (!name) return false;
+  std::size_t measured = std::strlen(name);
+  if (measured == 0) measured = 1;
+  return measured <= kMaxStoredName;
+}
+
+bool HasLineBreak(const char* text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+
+}  // namespace zvx::commands

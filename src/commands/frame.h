@@ -1,0 +1,74 @@
+// The command frame every builder runs: module-state guard, port-open test,
+// empty command buffer, validation, formatting, one send, and the recording of
+// failures. Also QuoteText and the stored-name rule.
+#pragma once
+
+#include <cstddef>
+
+#include "module/state_guard.h"
+#include "transport/connection.h"
+#include "transport/send.h"
+
+namespace zvx::commands {
+
+inline constexpr std::size_t kQuotedTextSize = 105;  // room for a 100-character text
+inline constexpr std::size_t kMaxQuotedText = 100;
+inline constexpr std::size_t kMaxStoredName = 16;
+
+// Formats a command into the command buffer, never past its end.
+class CommandWriter {
+ public:
+  CommandWriter(char* buffer, std::size_t capacity);
+  // Appends formatted text; false (and nothing kept) when it would not fit.
+  bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool Append(const char* text);
+  std::size_t Length() const { return length_; }
+
+ private:
+  char* buffer_;
+  std::size_t capacity_;  // including the terminating NUL
+  std::size_t length_ = 0;
+};
+
+struct FrameCodes {
+  int closed;  // no port open (not recorded)
+  int send;    // the send failed (recorded)
+};
+
+// Steps 3 and after: empties the command buffer and gives a writer for it.
+CommandWriter BeginCommand();
+
+// Sets the send length to the text now in the command buffer and sends it.
+// A negative send result records and returns `sendCode`; otherwise 0.
+int SendCommand(int sendCode);
+
+// Records a validation code and returns it.
+inline int Refuse(int code) {
+  transport::Record(code);
+  return code;
+}
+
+// The frame around `build(CommandWriter&)`, which validates and formats and
+// returns 0 to send or the (negative) validation code to refuse.
+template <class Build>
+int RunFrame(FrameCodes codes, Build&& build) {
+  module::StateGuard guard;
+  if (!transport::IsPortOpen()) return codes.closed;
+  CommandWriter writer = BeginCommand();
+  if (int refused = build(writer); refused < 0) return Refuse(refused);
+  return SendCommand(codes.send);
+}
+
+// Writes `"text"\r\n` into `out` (at least kQuotedTextSize bytes) and returns
+// `out`; null when the text is missing, longer than 100 characters, or holds
+// a CR or LF (which would start a new command line).
+char* QuoteText(const char* text, char* out);
+
+// The names of stored forms and graphics: at most 16 characters (the empty
+// name passes).
+bool IsValidStoredName(const char* name);
+
+// True when `text` holds a CR or LF, which would start a new command line.
+bool HasLineBreak(const char* text);
+
+}  // namespace zvx::commands

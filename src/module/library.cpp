@@ -1,0 +1,1 @@
+// The shared library's own translation unit: everything it exports lives in the core.

@@ -1,0 +1,228 @@
+// The operating-system interface of the core.
+//
+// Every call the library makes to the operating system goes through one table
+// of operations, `OsApi`. The win32 back-end fills it with real Win32 calls, the
+// posix back-end maps the same operations onto Linux. Tests may install a
+// wrapping table (see fault.h) that makes any chosen call fail.
+//
+// Conventions:
+// - Operations that can fail return an `Err`: 0 on success, otherwise a Win32
+//   error number (the posix back-end translates errno into the nearest one).
+// - Handles are opaque; `kInvalidHandle` (all bits set) is never a valid one.
+// - Nothing here throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zvx::os {
+
+using Err = std::uint32_t;
+using Handle = std::intptr_t;
+using Window = std::intptr_t;  // 0 = no window
+
+inline constexpr Handle kInvalidHandle = -1;
+inline constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
+
+// Win32 error numbers the core tests for.
+inline constexpr Err kErrSuccess = 0;
+inline constexpr Err kErrFileNotFound = 2;
+inline constexpr Err kErrAccessDenied = 5;
+inline constexpr Err kErrNotEnoughMemory = 8;
+inline constexpr Err kErrGenFailure = 31;
+inline constexpr Err kErrInvalidParameter = 87;
+inline constexpr Err kErrIoIncomplete = 996;
+inline constexpr Err kErrIoPending = 997;
+
+inline constexpr bool IsValid(Handle h) { return h != 0 && h != kInvalidHandle; }
+
+// How a port is opened (CreateFileA dispositions).
+enum class Disposition { kCreateAlways, kOpenExisting };
+
+// The serial line settings record. Same layout as the Win32 DCB (28 bytes), so
+// the win32 back-end passes it through unchanged.
+struct Dcb {
+  std::uint32_t DCBlength;
+  std::uint32_t BaudRate;
+  std::uint32_t fBinary : 1;
+  std::uint32_t fParity : 1;
+  std::uint32_t fOutxCtsFlow : 1;
+  std::uint32_t fOutxDsrFlow : 1;
+  std::uint32_t fDtrControl : 2;
+  std::uint32_t fDsrSensitivity : 1;
+  std::uint32_t fTXContinueOnXoff : 1;
+  std::uint32_t fOutX : 1;
+  std::uint32_t fInX : 1;
+  std::uint32_t fErrorChar : 1;
+  std::uint32_t fNull : 1;
+  std::uint32_t fRtsControl : 2;
+  std::uint32_t fAbortOnError : 1;
+  std::uint32_t fDummy2 : 17;
+  std::uint16_t wReserved;
+  std::uint16_t XonLim;
+  std::uint16_t XoffLim;
+  std::uint8_t ByteSize;
+  std::uint8_t Parity;
+  std::uint8_t StopBits;
+  char XonChar;
+  char XoffChar;
+  char ErrorChar;
+  char EofChar;
+  char EvtChar;
+  std::uint16_t wReserved1;
+};
+static_assert(sizeof(Dcb) == 28, "Dcb must match the Win32 DCB layout");
+
+inline constexpr std::uint32_t kDtrControlDisable = 0;
+inline constexpr std::uint32_t kDtrControlHandshake = 2;
+inline constexpr std::uint32_t kRtsControlDisable = 0;
+inline constexpr std::uint32_t kRtsControlHandshake = 2;
+
+// Same fields and order as the Win32 COMMTIMEOUTS.
+struct CommTimeouts {
+  std::uint32_t ReadIntervalTimeout;
+  std::uint32_t ReadTotalTimeoutMultiplier;
+  std::uint32_t ReadTotalTimeoutConstant;
+  std::uint32_t WriteTotalTimeoutMultiplier;
+  std::uint32_t WriteTotalTimeoutConstant;
+};
+
+// The record of one overlapped write: the position the write goes to and the
+// event the system signals at its completion. `native` is the back-end's own
+// storage for the system record (a Win32 OVERLAPPED on Windows).
+struct Overlapped {
+  std::uint32_t Offset = 0;
+  std::uint32_t OffsetHigh = 0;
+  Handle hEvent = kInvalidHandle;
+  alignas(8) unsigned char native[64] = {};
+};
+
+// Result of WaitForSingleObject / WaitForTwo.
+inline constexpr std::uint32_t kWaitObject0 = 0;
+inline constexpr std::uint32_t kWaitTimeout = 258;
+inline constexpr std::uint32_t kWaitFailed = 0xFFFFFFFFu;
+
+// How a file is opened by OpenFile.
+enum class FileMode {
+  kReadShareAll,     // read only, others may read, write and delete
+  kReadExclusive,    // read only, no sharing
+  kCreateWrite,      // create or truncate, write only
+  kCreateReadWrite,  // create or truncate, read and write, shared for read/write;
+                     // never follows a symbolic link planted under the name
+};
+
+// ---- dialogs -------------------------------------------------------------
+
+// Dialog templates in the library's resources.
+inline constexpr int kWatchDialogTemplate = 1000;
+inline constexpr int kRetryDialogTemplate = 1001;
+inline constexpr int kWatchCancelButtonId = 1000;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+// What a dialog's logic is told. The back-end translates its own messages.
+enum class DialogMsg {
+  kInit,       // WM_INITDIALOG
+  kTimer,      // WM_TIMER; id = timer id
+  kClose,      // WM_CLOSE
+  kUserClose,  // WM_USER+101
+  kCommand,    // WM_COMMAND, BN_CLICKED; id = control id (IDCANCEL for Esc)
+  kNcDestroy,  // final destruction of the window
+};
+
+// The behaviour of a dialog, called on the thread that runs it.
+class DialogLogic {
+ public:
+  virtual ~DialogLogic() = default;
+  // Returns true when the message was handled.
+  virtual bool OnMessage(Window w, DialogMsg msg, int id) = 0;
+};
+
+// ---- the table -----------------------------------------------------------
+
+using ThreadProc = std::uint32_t (*)(void* arg);
+
+struct OsApi {
+  // Memory (the buffers and per-call working memory of the library).
+  void* (*Alloc)(std::size_t size);
+  void (*Free)(void* p);
+
+  // Ports and the capture file. `name` is "PBuffi.txt", "LPT1".."LPT3" or
+  // "COM1".."COM3". Opened overlapped, no sharing; serial ports for reading
+  // and writing, the others for writing only.
+  Err (*OpenPort)(const char* name, Disposition disp, Handle* out);
+  // Overlapped write. Returns 0 when the write completed at once (with
+  // *written set), kErrIoPending when it goes on in the background, or
+  // another error when it failed.
+  Err (*WriteFile)(Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
+                   Overlapped* ov);
+  // Completion of an overlapped write. `*transferred` receives the system's
+  // count also on failure.
+  Err (*GetOverlappedResult)(Handle h, Overlapped* ov, std::uint32_t* transferred, bool wait);
+  Err (*GetFileSize)(Handle h, std::uint64_t* size);
+  Err (*CloseHandle)(Handle h);
+
+  // Serial lines.
+  Err (*SetupComm)(Handle h, std::uint32_t inQueue, std::uint32_t outQueue);
+  Err (*GetCommState)(Handle h, Dcb* dcb);
+  Err (*SetCommState)(Handle h, const Dcb* dcb);
+  Err (*GetCommTimeouts)(Handle h, CommTimeouts* t);
+  Err (*SetCommTimeouts)(Handle h, const CommTimeouts* t);
+  Err (*ClearCommError)(Handle h);
+
+  // Events (unnamed, no security attributes) and waits. Handles of events
+  // and threads are closed with CloseHandle.
+  Err (*CreateEvent)(bool manualReset, bool initialState, Handle* out);
+  Err (*SetEvent)(Handle h);
+  Err (*ResetEvent)(Handle h);
+  std::uint32_t (*WaitForSingleObject)(Handle h, std::uint32_t timeoutMs);
+  // Waits until one of two objects is signalled; kWaitObject0 + index.
+  std::uint32_t (*WaitForTwo)(Handle first, Handle second, std::uint32_t timeoutMs);
+  void (*Sleep)(std::uint32_t ms);
+
+  // Threads. CreateThread makes the thread suspended; ResumeThread returns
+  // the previous suspend count, or 0xFFFFFFFF on failure.
+  Err (*CreateThread)(ThreadProc proc, void* arg, Handle* out);
+  std::uint32_t (*ResumeThread)(Handle h);
+
+  // Dialogs. RunModalDialog creates the dialog of the template hidden, hands
+  // its messages to `logic` and returns the value given to EndDialog once the
+  // window is destroyed; -1 when the window cannot be created (then no
+  // message at all reaches `logic`).
+  std::intptr_t (*RunModalDialog)(int templateId, DialogLogic* logic);
+  Err (*SetTimer)(Window w, int id, std::uint32_t periodMs);
+  Err (*KillTimer)(Window w, int id);
+  Err (*EndDialog)(Window w, std::intptr_t result);
+  bool (*IsWindow)(Window w);
+  // Sends WM_CLOSE and returns once the dialog's thread has handled it; a
+  // window that has gone ignores it.
+  void (*SendClose)(Window w);
+  // Posts a click of the control `id` to the window (no wait).
+  void (*PostCommand)(Window w, int id);
+
+  // Files. Paths are byte strings in the system's code page.
+  Err (*OpenFile)(const char* path, FileMode mode, Handle* out);
+  Err (*ReadFile)(Handle h, void* buf, std::uint32_t size, std::uint32_t* read);
+  Err (*WriteFileSync)(Handle h, const void* buf, std::uint32_t size, std::uint32_t* written);
+  Err (*FlushFile)(Handle h);
+  Err (*DeleteFile)(const char* path);
+  // Replaces `to` by `from` in one step (rename over it); where that is not
+  // possible (another file system) copies `from` over `to` without ever
+  // leaving `to` missing, then deletes `from`.
+  Err (*ReplaceFile)(const char* from, const char* to);
+  // GetCurrentDirectoryA: the length written (without NUL), or the length
+  // needed (with NUL) when `size` is too small, or 0 on failure.
+  std::uint32_t (*GetCurrentDirectory)(char* buf, std::uint32_t size);
+};
+
+// The table in use. Starts as the back-end's own table.
+const OsApi& Api();
+// The back-end's own table, whatever is installed.
+const OsApi& NativeApi();
+// Installs a table (tests); nullptr restores the native one.
+void InstallApi(const OsApi* api);
+
+// Path separator of this system ("\\" on Windows, "/" elsewhere).
+const char* PathSeparator();
+
+}  // namespace zvx::os

@@ -1,0 +1,238 @@
+// OpenPort, ClosePort and the line settings of the one connection.
+#include "transport/connection.h"
+
+#include <cstring>
+
+#include "module/new_object.h"
+#include "module/state_guard.h"
+#include "transport/send.h"
+#include "watch/retry_dialog.h"
+#include "watch/watch_dialog.h"
+#include "zvxlab.h"
+
+namespace zvx::transport {
+
+namespace {
+
+constexpr int kAlreadyOpen = -4000;
+constexpr int kBadPortNumber = -1005;
+constexpr int kUserGaveUp = -1001;
+constexpr int kGetCommStateFailed = -1010;
+constexpr int kSetCommStateFailed = -1011;
+constexpr int kGetCommTimeoutsFailed = -1012;
+constexpr int kSetCommTimeoutsFailed = -1013;
+constexpr int kNoCommandBuffer = -1019;
+constexpr int kNoWorkBuffer = -1021;
+constexpr int kNoDialogObject = -1022;
+constexpr int kNoThreadObject = -1023;
+constexpr int kNoThread = -1024;
+constexpr int kResumeFailed = -1025;
+constexpr int kNoReadyEvent = -1026;
+constexpr int kNoClosedEvent = -1027;
+constexpr int kDialogEndedEarly = -1028;
+
+constexpr std::uint32_t kQueueSize = 4096;
+constexpr std::uint32_t kOpenBaud = 9600;
+constexpr std::uint32_t kWriteTimeoutConstantMs = 2000;
+// Pause between attempts when the retry dialog is already up (a nested
+// OpenPort): the outer dialog cannot end while this call runs, so the
+// attempts must not spin the processor.
+constexpr std::uint32_t kNestedRetryPauseMs = 50;
+
+constexpr const char* kPortNames[kPortCount] = {"PBuffi.txt", "LPT1", "LPT2", "LPT3",
+                                                "COM1",       "COM2", "COM3"};
+
+bool IsSerial(int port) { return port >= 4; }
+
+// Closes the port after a failed serial set-up, so that a new OpenPort may follow.
+int ClosePortHandle(int code) {
+  Connection& c = Conn();
+  os::Api().CloseHandle(c.port);
+  c.port = os::kInvalidHandle;
+  return code;
+}
+
+int SetUpSerialLine() {
+  Connection& c = Conn();
+  const os::OsApi& api = os::Api();
+  api.SetupComm(c.port, kQueueSize, kQueueSize);
+  if (api.GetCommState(c.port, &c.dcb) != os::kErrSuccess) return ClosePortHandle(kGetCommStateFailed);
+  FillLineSettings(kOpenBaud, 0);
+  if (api.SetCommState(c.port, &c.dcb) != os::kErrSuccess) return ClosePortHandle(kSetCommStateFailed);
+  os::CommTimeouts t{};
+  if (api.GetCommTimeouts(c.port, &t) != os::kErrSuccess) return ClosePortHandle(kGetCommTimeoutsFailed);
+  t.ReadIntervalTimeout = 0;
+  t.ReadTotalTimeoutMultiplier = 0;
+  t.ReadTotalTimeoutConstant = 0;
+  t.WriteTotalTimeoutMultiplier = 19200u / c.dcb.BaudRate;
+  t.WriteTotalTimeoutConstant = kWriteTimeoutConstantMs;
+  if (api.SetCommTimeouts(c.port, &t) != os::kErrSuccess) return ClosePortHandle(kSetCommTimeoutsFailed);
+  return 0;
+}
+
+// Opens the port, showing the retry dialog after every failed attempt.
+int OpenWithRetry(int port) {
+  Connection& c = Conn();
+  const os::Disposition disp = port == 0 ? os::Disposition::kCreateAlways : os::Disposition::kOpenExisting;
+  watch::RetryDialog& retry = watch::TheRetryDialog();
+  for (;;) {
+    os::Handle h = os::kInvalidHandle;
+    if (os::Api().OpenPort(kPortNames[port], disp, &h) == os::kErrSuccess && os::IsValid(h)) {
+      c.port = h;
+      c.captureMode = port == 0;
+      return 0;
+    }
+    if (retry.WindowExists()) {
+      os::Api().Sleep(kNestedRetryPauseMs);
+    } else if (retry.DoModal() == os::kIdCancel) {
+      return kUserGaveUp;
+    }
+  }
+}
+
+unsigned char* AllocBuffer() {
+  auto* p = static_cast<unsigned char*>(os::Api().Alloc(kBufferSize));
+  if (p) std::memset(p, 0, kBufferSize);
+  return p;
+}
+
+// Creates an unnamed manual-reset event, not signalled.
+bool MakeEvent(os::Handle* out) {
+  if (os::Api().CreateEvent(true, false, out) != os::kErrSuccess || !os::IsValid(*out)) {
+    *out = os::kInvalidHandle;
+    return false;
+  }
+  os::Api().ResetEvent(*out);
+  return true;
+}
+
+int FailOpen(int code) {
+  CloseConnection();
+  return code;
+}
+
+// Waits until the watch dialog reports ready (0) or ends before that (-1028).
+// Blocks on both events; the ready event wins when both are set.
+int WaitForDialog() {
+  Connection& c = Conn();
+  const os::OsApi& api = os::Api();
+  for (;;) {
+    if (api.WaitForSingleObject(c.readyEvent, 0) == os::kWaitObject0) return 0;
+    if (api.WaitForSingleObject(c.closedEvent, 0) == os::kWaitObject0) return FailOpen(kDialogEndedEarly);
+    api.WaitForTwo(c.readyEvent, c.closedEvent, os::kInfinite);
+  }
+}
+
+void CloseEvent(os::Handle& h) {
+  if (os::IsValid(h)) os::Api().CloseHandle(h);
+  h = os::kInvalidHandle;
+}
+
+}  // namespace
+
+Connection& Conn() {
+  static Connection connection;
+  return connection;
+}
+
+bool IsPortOpen() { return os::IsValid(Conn().port); }
+
+const char* PortName(int port) { return port >= 0 && port < kPortCount ? kPortNames[port] : nullptr; }
+
+void FillLineSettings(std::uint32_t baud, int handshaking) {
+  os::Dcb& d = Conn().dcb;
+  const bool on = handshaking != 0;
+  d.DCBlength = sizeof(os::Dcb);
+  d.BaudRate = baud;
+  d.fBinary = 1;
+  d.fParity = 1;
+  d.fOutxCtsFlow = on;
+  d.fOutxDsrFlow = on;
+  d.fDtrControl = on ? os::kDtrControlHandshake : os::kDtrControlDisable;
+  d.fDsrSensitivity = 0;
+  d.fTXContinueOnXoff = 0;
+  d.fOutX = 0;
+  d.fInX = 0;
+  d.fErrorChar = 0;
+  d.fNull = 0;
+  d.fRtsControl = on ? os::kRtsControlHandshake : os::kRtsControlDisable;
+  d.fAbortOnError = 0;
+  d.XonLim = 2048;
+  d.XoffLim = 3072;
+  d.ByteSize = 8;
+  d.Parity = 0;    // NOPARITY
+  d.StopBits = 0;  // ONESTOPBIT
+  d.XonChar = 0x11;
+  d.XoffChar = 0x13;
+}
+
+int OpenConnection(int port) {
+  Connection& c = Conn();
+  if (IsPortOpen()) return kAlreadyOpen;
+  if (port < 0 || port >= kPortCount) return kBadPortNumber;
+  if (int r = OpenWithRetry(port); r != 0) return r;
+  if (IsSerial(port)) {
+    if (int r = SetUpSerialLine(); r != 0) return r;
+  }
+  c.abort.store(false);
+  Record(0);
+  if (!(c.commandBuffer = AllocBuffer())) return FailOpen(kNoCommandBuffer);
+  if (!(c.workBuffer = AllocBuffer())) return FailOpen(kNoWorkBuffer);
+  if (!MakeEvent(&c.readyEvent)) return FailOpen(kNoReadyEvent);
+  if (!MakeEvent(&c.closedEvent)) return FailOpen(kNoClosedEvent);
+  c.overlapped.hEvent = os::kInvalidHandle;
+  c.dialog = module::NewObject<watch::WatchDialog>(c.readyEvent, c.closedEvent);
+  if (!c.dialog) return FailOpen(kNoDialogObject);
+  c.thread = module::NewObject<watch::ThreadOpen>(c.dialog);
+  if (!c.thread) return FailOpen(kNoThreadObject);
+  if (!c.thread->CreateThread()) {
+    module::DeleteObject(c.thread);
+    c.thread = nullptr;
+    return FailOpen(kNoThread);
+  }
+  if (c.thread->Resume() > 1) return FailOpen(kResumeFailed);
+  c.threadStarted = true;
+  return WaitForDialog();
+}
+
+void CloseConnection() {
+  Connection& c = Conn();
+  const os::OsApi& api = os::Api();
+  c.captureMode = false;
+  Record(-1);
+  api.Free(c.commandBuffer);
+  c.commandBuffer = nullptr;
+  api.Free(c.workBuffer);
+  c.workBuffer = nullptr;
+  if (IsPortOpen()) {
+    api.ClearCommError(c.port);
+    api.CloseHandle(c.port);
+  }
+  c.port = os::kInvalidHandle;
+  if (c.dialog) {
+    if (c.threadStarted) {
+      if (c.dialog->WindowExists()) api.SendClose(c.dialog->GetWindow());
+      api.WaitForSingleObject(c.closedEvent, os::kInfinite);
+      c.thread->WaitForEnd();
+    }
+    module::DeleteObject(c.dialog);
+    c.dialog = nullptr;
+  }
+  CloseEvent(c.readyEvent);
+  CloseEvent(c.closedEvent);
+  module::DeleteObject(c.thread);
+  c.thread = nullptr;
+  c.threadStarted = false;
+}
+
+}  // namespace zvx::transport
+
+extern "C" ZVX_API int ZVX_CALL OpenPort(int port) {
+  zvx::module::StateGuard guard;
+  return zvx::transport::OpenConnection(port);
+}
+
+extern "C" ZVX_API void ZVX_CALL ClosePort(void) {
+  zvx::module::StateGuard guard;
+  zvx::transport::CloseConnection();
+}

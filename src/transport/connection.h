@@ -1,0 +1,54 @@
+// The single process-wide connection record and its lifetime (OpenPort,
+// ClosePort), the line settings, and the port-open test.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "os/os.h"
+
+namespace zvx::watch {
+class WatchDialog;
+class ThreadOpen;
+}  // namespace zvx::watch
+
+namespace zvx::transport {
+
+inline constexpr int kBufferSize = 10240;
+inline constexpr int kPortCount = 7;
+
+struct Connection {
+  os::Handle port = os::kInvalidHandle;
+  bool captureMode = false;
+  unsigned char* commandBuffer = nullptr;  // kBufferSize bytes while open
+  unsigned char* workBuffer = nullptr;     // kBufferSize bytes while open
+  int sendLength = 0;
+  os::Handle readyEvent = os::kInvalidHandle;
+  os::Handle closedEvent = os::kInvalidHandle;
+  os::Overlapped overlapped;  // carries the write position and the done event
+  os::Dcb dcb{};
+  std::atomic<bool> abort{false};
+  int lastError = 0;
+  watch::WatchDialog* dialog = nullptr;
+  watch::ThreadOpen* thread = nullptr;
+  bool threadStarted = false;  // the watch thread runs (or ran) its dialog
+};
+
+// The connection; the one record all exports share.
+Connection& Conn();
+
+// True while a port is open (the handle is neither null nor invalid).
+bool IsPortOpen();
+
+// Writes the line settings for `baud` and the handshaking switch into the
+// connection's DCB; every field it does not name keeps the driver's value.
+void FillLineSettings(std::uint32_t baud, int handshaking);
+
+// Name of port `port` (0..6), else null.
+const char* PortName(int port);
+
+// The bodies of OpenPort and ClosePort.
+int OpenConnection(int port);
+void CloseConnection();
+
+}  // namespace zvx::transport

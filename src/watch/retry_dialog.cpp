@@ -1,0 +1,43 @@
+#include "watch/retry_dialog.h"
+
+namespace zvx::watch {
+
+std::intptr_t RetryDialog::DoModal() {
+  return os::Api().RunModalDialog(os::kRetryDialogTemplate, this);
+}
+
+bool RetryDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
+  const os::OsApi& api = os::Api();
+  switch (msg) {
+    case os::DialogMsg::kInit:
+      window_.store(w);
+      api.SetTimer(w, kRetryTimerId, kRetryTimerMs);
+      return true;
+    case os::DialogMsg::kTimer:
+      api.EndDialog(w, os::kIdOk);  // the timer ends with the window
+      return false;
+    case os::DialogMsg::kCommand:
+      if (id != os::kIdCancel) return false;
+      api.EndDialog(w, os::kIdCancel);
+      return true;
+    case os::DialogMsg::kNcDestroy:
+      window_.store(0);
+      return true;
+    case os::DialogMsg::kClose:
+    case os::DialogMsg::kUserClose:
+      return false;
+  }
+  return false;
+}
+
+bool RetryDialog::WindowExists() const {
+  os::Window w = window_.load();
+  return w != 0 && os::Api().IsWindow(w);
+}
+
+RetryDialog& TheRetryDialog() {
+  static RetryDialog dialog;
+  return dialog;
+}
+
+}  // namespace zvx::watch

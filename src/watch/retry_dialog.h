@@ -1,0 +1,29 @@
+// The open-retry dialog (template 1001): shown by OpenPort while the port
+// cannot be opened; ends by itself after two seconds, or with IDCANCEL on Exit.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "os/os.h"
+
+namespace zvx::watch {
+
+inline constexpr int kRetryTimerId = 1;
+inline constexpr std::uint32_t kRetryTimerMs = 2000;
+
+class RetryDialog final : public os::DialogLogic {
+ public:
+  std::intptr_t DoModal();
+  bool OnMessage(os::Window w, os::DialogMsg msg, int id) override;
+  os::Window GetWindow() const { return window_.load(); }
+  bool WindowExists() const;
+
+ private:
+  std::atomic<os::Window> window_{0};
+};
+
+// The one process-wide open-retry dialog.
+RetryDialog& TheRetryDialog();
+
+}  // namespace zvx::watch

@@ -1,0 +1,63 @@
+// The transfer-watch dialog (template 1000) and the ThreadOpen thread that
+// runs it for as long as a connection is open.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "os/os.h"
+
+namespace zvx::watch {
+
+inline constexpr int kWatchTimerId = 1;
+inline constexpr std::uint32_t kWatchTimerMs = 100;
+inline constexpr int kUserCloseMessage = 0x0400 + 101;  // WM_USER+101
+
+class WatchDialog final : public os::DialogLogic {
+ public:
+  // The dialog only signals the two events; it does not own them.
+  WatchDialog(os::Handle readyEvent, os::Handle closedEvent);
+
+  // Runs the dialog modally on the calling thread; returns its end result.
+  std::intptr_t DoModal();
+
+  bool OnMessage(os::Window w, os::DialogMsg msg, int id) override;
+
+  // The dialog's window while it exists, else 0.
+  os::Window GetWindow() const { return window_.load(); }
+  bool WindowExists() const;
+
+ private:
+  os::Handle ready_;
+  os::Handle closed_;
+  std::atomic<os::Window> window_{0};
+};
+
+class ThreadOpen {
+ public:
+  // The thread runs `dialog` but does not own it.
+  explicit ThreadOpen(WatchDialog* dialog);
+  ~ThreadOpen();
+  ThreadOpen(const ThreadOpen&) = delete;
+  ThreadOpen& operator=(const ThreadOpen&) = delete;
+
+  // Creates the thread suspended; false when it cannot be made.
+  bool CreateThread();
+  // ResumeThread on the thread: the previous suspend count, or 0xFFFFFFFF.
+  std::uint32_t Resume();
+  // Blocks until the thread has ended.
+  void WaitForEnd();
+
+ private:
+  static std::uint32_t Run(void* self);
+  // Runs the dialog and returns false, so the thread ends with the dialog.
+  bool InitInstance();
+
+  WatchDialog* dialog_;
+  os::Handle thread_ = os::kInvalidHandle;
+};
+
+// The watch dialog of the open connection (tests press its buttons), or null.
+WatchDialog* CurrentWatchDialog();
+
+}  // namespace zvx::watch
