@@ -7,7 +7,8 @@ namespace zvx::module {
 
 class StateGuard {
  public:
-  StateGuard() = default;
+  StateGuard() {}
+  ~StateGuard() {}
   StateGuard(const StateGuard&) = delete;
   StateGuard& operator=(const StateGuard&) = delete;
 };

@@ -56,24 +56,29 @@ int SetUpSerialLine() {
   Connection& c = Conn();
   const os::OsApi& api = os::Api();
   api.SetupComm(c.port, kQueueSize, kQueueSize);
-  if (api.GetCommState(c.port, &c.dcb) != os::kErrSuccess) return ClosePortHandle(kGetCommStateFailed);
+  if (api.GetCommState(c.port, &c.dcb) != os::kErrSuccess)
+    return ClosePortHandle(kGetCommStateFailed);
   FillLineSettings(kOpenBaud, 0);
-  if (api.SetCommState(c.port, &c.dcb) != os::kErrSuccess) return ClosePortHandle(kSetCommStateFailed);
+  if (api.SetCommState(c.port, &c.dcb) != os::kErrSuccess)
+    return ClosePortHandle(kSetCommStateFailed);
   os::CommTimeouts t{};
-  if (api.GetCommTimeouts(c.port, &t) != os::kErrSuccess) return ClosePortHandle(kGetCommTimeoutsFailed);
+  if (api.GetCommTimeouts(c.port, &t) != os::kErrSuccess)
+    return ClosePortHandle(kGetCommTimeoutsFailed);
   t.ReadIntervalTimeout = 0;
   t.ReadTotalTimeoutMultiplier = 0;
   t.ReadTotalTimeoutConstant = 0;
   t.WriteTotalTimeoutMultiplier = 19200u / c.dcb.BaudRate;
   t.WriteTotalTimeoutConstant = kWriteTimeoutConstantMs;
-  if (api.SetCommTimeouts(c.port, &t) != os::kErrSuccess) return ClosePortHandle(kSetCommTimeoutsFailed);
+  if (api.SetCommTimeouts(c.port, &t) != os::kErrSuccess)
+    return ClosePortHandle(kSetCommTimeoutsFailed);
   return 0;
 }
 
 // Opens the port, showing the retry dialog after every failed attempt.
 int OpenWithRetry(int port) {
   Connection& c = Conn();
-  const os::Disposition disp = port == 0 ? os::Disposition::kCreateAlways : os::Disposition::kOpenExisting;
+  const os::Disposition disp =
+      port == 0 ? os::Disposition::kCreateAlways : os::Disposition::kOpenExisting;
   watch::RetryDialog& retry = watch::TheRetryDialog();
   for (;;) {
     os::Handle h = os::kInvalidHandle;
@@ -118,7 +123,8 @@ int WaitForDialog() {
   const os::OsApi& api = os::Api();
   for (;;) {
     if (api.WaitForSingleObject(c.readyEvent, 0) == os::kWaitObject0) return 0;
-    if (api.WaitForSingleObject(c.closedEvent, 0) == os::kWaitObject0) return FailOpen(kDialogEndedEarly);
+    if (api.WaitForSingleObject(c.closedEvent, 0) == os::kWaitObject0)
+      return FailOpen(kDialogEndedEarly);
     api.WaitForTwo(c.readyEvent, c.closedEvent, os::kInfinite);
   }
 }
@@ -137,7 +143,9 @@ Connection& Conn() {
 
 bool IsPortOpen() { return os::IsValid(Conn().port); }
 
-const char* PortName(int port) { return port >= 0 && port < kPortCount ? kPortNames[port] : nullptr; }
+const char* PortName(int port) {
+  return port >= 0 && port < kPortCount ? kPortNames[port] : nullptr;
+}
 
 void FillLineSettings(std::uint32_t baud, int handshaking) {
   os::Dcb& d = Conn().dcb;

@@ -1,0 +1,97 @@
+// Fault injection for tests: a table of operations that wraps the native one,
+// lets the Nth call of any operation fail (or report a chosen result) and
+// counts the handles and memory blocks still held.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "os/os.h"
+
+namespace zvx::os {
+
+enum class Op {
+  kAlloc,
+  kOpenPort,
+  kWriteFile,
+  kGetOverlappedResult,
+  kGetFileSize,
+  kCloseHandle,
+  kSetupComm,
+  kGetCommState,
+  kSetCommState,
+  kGetCommTimeouts,
+  kSetCommTimeouts,
+  kClearCommError,
+  kCreateEvent,
+  kSetEvent,
+  kResetEvent,
+  kWaitForSingleObject,
+  kWaitForTwo,
+  kCreateThread,
+  kResumeThread,
+  kRunModalDialog,
+  kSetTimer,
+  kKillTimer,
+  kEndDialog,
+  kIsWindow,
+  kOpenFile,
+  kReadFile,
+  kWriteFileSync,
+  kFlushFile,
+  kDeleteFile,
+  kReplaceFile,
+  kGetCurrentDirectory,
+};
+
+// What an injected call does instead of its work.
+struct Fault {
+  Err err = kErrGenFailure;  // the error it returns (ops that return an Err)
+  // For kWriteFile and kReadFile: when >= 0, the call really transfers
+  // min(value, size) bytes and reports `value` as its count (a short or an
+  // over-long write). For kWriteFile with err kErrIoPending: the write is
+  // done, reported pending, and the next GetOverlappedResult gives its count.
+  // For kResumeThread, kRunModalDialog, kWaitFor*, kGetCurrentDirectory and
+  // kIsWindow: the value returned.
+  std::int64_t value = -1;
+};
+
+class FaultInjector {
+ public:
+  // Installs the wrapping table; the destructor restores the native one.
+  FaultInjector();
+  ~FaultInjector();
+  FaultInjector(const FaultInjector&) = delete;
+  FaultInjector& operator=(const FaultInjector&) = delete;
+
+  // The `nth` call of `op` from now on (1 = the next one) does `fault`.
+  void Inject(Op op, int nth, Fault fault = {});
+  // Every call of `op` from now on does `fault`, until Clear.
+  void InjectAlways(Op op, Fault fault = {});
+  void Clear();
+
+  // Calls of `op` made since the injector was installed.
+  int Calls(Op op) const;
+  // Handles made through the table and not yet closed, memory blocks not yet freed.
+  int LiveHandles() const;
+  int LiveBlocks() const;
+
+  // Used by the wrapping table.
+  bool Take(Op op, Fault* fault);
+  void Made(Handle h);
+  void Closed(Handle h);
+  void Allocated(void* p);
+  void Freed(void* p);
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<Op, int> calls_;
+  std::map<Op, std::map<int, Fault>> planned_;  // call number -> fault
+  std::map<Op, Fault> always_;
+  std::set<Handle> handles_;
+  std::set<void*> blocks_;
+};
+
+}  // namespace zvx::os

@@ -1,0 +1,39 @@
+// errno values as Win32 error numbers, for the core's result codes.
+#include <cerrno>
+
+#include "os/posix/objects.h"
+
+namespace zvx::os::posix {
+
+Err ErrnoToErr(int e) {
+  switch (e) {
+    case 0:
+      return kErrSuccess;
+    case ENOENT:
+    case ENOTDIR:
+      return kErrFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return kErrAccessDenied;
+    case ENOMEM:
+      return kErrNotEnoughMemory;
+    case EBUSY:
+      return 32;  // ERROR_SHARING_VIOLATION
+    case ENAMETOOLONG:
+      return 206;  // ERROR_FILENAME_EXCED_RANGE
+    case EINVAL:
+      return kErrInvalidParameter;
+    case ENOSPC:
+      return 112;  // ERROR_DISK_FULL
+    case ENOTTY:
+    case ENODEV:
+    case ENXIO:
+      return 1;  // ERROR_INVALID_FUNCTION
+    default:
+      return kErrGenFailure;
+  }
+}
+
+}  // namespace zvx::os::posix

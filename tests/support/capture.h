@@ -1,0 +1,42 @@
+// Test fixtures: a fresh temporary current directory per test, and the
+// capture file (port 0) as the observer of every byte the library sends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace zvx::test {
+
+// Runs each test in a new, empty temporary directory (removed afterwards) and
+// closes any connection the test left open.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  const std::filesystem::path& Dir() const { return dir_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+// Opens port 0 in the temporary directory; Sent() returns the bytes appended
+// to the capture file since the last call. Where the open capture file cannot
+// be read by another opener (Windows: it is opened without sharing), Sent()
+// closes the port to read the file and opens it again: the register then holds
+// 0 and the abort flag is clear, so check those before calling Sent().
+class CaptureTest : public TempDirTest {
+ protected:
+  void SetUp() override;
+  std::string Sent();
+
+ private:
+  std::size_t seen_ = 0;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace zvx::test
