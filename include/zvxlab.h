@@ -48,6 +48,14 @@ ZVX_API void ZVX_CALL RequestAbort(void);
 /* "N": clear the printer's buffer. -3201 port closed, -3047 send failed. */
 ZVX_API int ZVX_CALL ZVX_ClearBuffer(void);
 
+/* ---- setup, layout, control, text, barcodes, forms, variables, counters ---- */
+
+/* ---- graphics store --------------------------------------------------------- */
+
+/* ---- raw pass-through, serial line settings, stored jobs --------------------- */
+
+/* ---- TrueType text ------------------------------------------------------------ */
+
 #ifdef __cplusplus
 }
 #endif
