@@ -229,17 +229,20 @@ int FaultInjector::LiveBlocks() const {
 }
 
 bool FaultInjector::Take(Op op, Fault* fault) {
-  std::lock_guard lock(mutex_);
-  const int call = ++calls_[op];
-  if (auto a = always_.find(op); a != always_.end()) {
-    *fault = a->second;
-    return true;
+  {
+    std::lock_guard lock(mutex_);
+    const int call = ++calls_[op];
+    if (auto a = always_.find(op); a != always_.end()) {
+      *fault = a->second;
+    } else {
+      auto& plan = planned_[op];
+      auto it = plan.find(call);
+      if (it == plan.end()) return false;
+      *fault = it->second;
+      plan.erase(it);
+    }
   }
-  auto& plan = planned_[op];
-  auto it = plan.find(call);
-  if (it == plan.end()) return false;
-  *fault = it->second;
-  plan.erase(it);
+  if (fault->hook) fault->hook();  // outside the lock: it may call the library
   return true;
 }
 

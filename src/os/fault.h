@@ -56,6 +56,9 @@ struct Fault {
   // For kResumeThread, kRunModalDialog, kWaitFor*, kGetCurrentDirectory and
   // kIsWindow: the value returned.
   std::int64_t value = -1;
+  // Called first, on the thread that makes the call (e.g. to press Cancel
+  // while a write is under way).
+  void (*hook)() = nullptr;
 };
 
 class FaultInjector {

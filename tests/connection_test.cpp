@@ -1,0 +1,195 @@
+// The connection's lifetime: OpenPort and ClosePort, their result codes and
+// register values, and that a failed open leaves nothing behind.
+#include "transport/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "os/fault.h"
+#include "support/capture.h"
+#include "transport/send.h"
+#include "watch/retry_dialog.h"
+#include "watch/watch_dialog.h"
+#include "zvxlab.h"
+
+namespace zvx {
+namespace {
+
+using os::Fault;
+using os::FaultInjector;
+using os::Op;
+using test::TempDirTest;
+
+class ConnectionTest : public TempDirTest {};
+
+TEST_F(ConnectionTest, LifecycleAndRegister) {
+  transport::Record(-77);
+  EXPECT_EQ(OpenPort(7), -1005);
+  EXPECT_EQ(OpenPort(-1), -1005);
+  EXPECT_EQ(GetErrState(), -77);
+
+  ASSERT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(GetErrState(), 0);
+  EXPECT_EQ(OpenPort(0), -4000);
+  EXPECT_EQ(OpenPort(9), -4000);
+  EXPECT_EQ(GetErrState(), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);  // the open connection still works
+
+  ClosePort();
+  EXPECT_EQ(GetErrState(), -1);
+  EXPECT_FALSE(transport::IsPortOpen());
+  EXPECT_EQ(transport::Conn().commandBuffer, nullptr);
+  EXPECT_EQ(transport::Conn().dialog, nullptr);
+  EXPECT_EQ(transport::Conn().thread, nullptr);
+  transport::Record(5);
+  ClosePort();  // twice is harmless, and records -1 again
+  EXPECT_EQ(GetErrState(), -1);
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+}
+
+TEST_F(ConnectionTest, CaptureFileIsEmptiedAtOpen) {
+  test::WriteFileBytes(Dir() / "PBuffi.txt", "old content");
+  ASSERT_EQ(OpenPort(0), 0);
+  ClosePort();
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
+}
+
+TEST_F(ConnectionTest, OpenReturnsOnlyAfterTheFirstTick) {
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(OpenPort(0), 0);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(100));
+  const transport::Connection& c = transport::Conn();
+  EXPECT_EQ(os::Api().WaitForSingleObject(c.readyEvent, 0), os::kWaitObject0);
+  EXPECT_NE(os::Api().WaitForSingleObject(c.closedEvent, 0), os::kWaitObject0);
+  EXPECT_TRUE(c.dialog->WindowExists());
+}
+
+// Every resource failure of OpenPort: its code, the register, and nothing
+// left of the attempt.
+struct OpenFault {
+  const char* what;
+  Op op;
+  int nth;
+  Fault fault;
+  int code;
+  int reg;  // the register afterwards; 1 = unchanged
+};
+
+const OpenFault kOpenFaults[] = {
+    {"command buffer", Op::kAlloc, 1, {}, -1019, -1},
+    {"work buffer", Op::kAlloc, 2, {}, -1021, -1},
+    {"ready event", Op::kCreateEvent, 1, {}, -1026, -1},
+    {"closed event", Op::kCreateEvent, 2, {}, -1027, -1},
+    {"dialog object", Op::kAlloc, 3, {}, -1022, -1},
+    {"thread object", Op::kAlloc, 4, {}, -1023, -1},
+    {"thread", Op::kCreateThread, 1, {}, -1024, -1},
+    {"resume fails", Op::kResumeThread, 1, {.value = -1}, -1025, -1},
+    {"resume finds count 2", Op::kResumeThread, 1, {.value = 2}, -1025, -1},
+    {"window cannot be made", Op::kRunModalDialog, 1, {.value = -1}, -1028, -1},
+    {"port does not open, Exit", Op::kOpenPort, 1, {.err = 2}, -1001, 1},
+};
+
+class OpenFaultTest : public TempDirTest, public ::testing::WithParamInterface<OpenFault> {};
+
+TEST_P(OpenFaultTest, FailsWithItsCodeAndLeavesNothing) {
+  const OpenFault& f = GetParam();
+  transport::Record(123);
+  {
+    FaultInjector inject;
+    inject.Inject(f.op, f.nth, f.fault);
+    // A port that does not open shows the retry prompt: answer Exit.
+    inject.Inject(Op::kRunModalDialog, f.op == Op::kOpenPort ? 1 : 100, {.value = os::kIdCancel});
+    EXPECT_EQ(OpenPort(0), f.code) << f.what;
+    EXPECT_EQ(GetErrState(), f.reg == 1 ? 123 : f.reg) << f.what;
+    EXPECT_FALSE(transport::IsPortOpen());
+    EXPECT_EQ(inject.LiveHandles(), 0) << f.what;
+    EXPECT_EQ(inject.LiveBlocks(), 0) << f.what;
+  }
+  // The next open proceeds normally.
+  EXPECT_EQ(OpenPort(0), 0) << f.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, OpenFaultTest, ::testing::ValuesIn(kOpenFaults));
+
+TEST_F(ConnectionTest, OpenAndCloseReleaseEverything) {
+  FaultInjector inject;
+  ASSERT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ClosePort();
+  EXPECT_EQ(inject.LiveHandles(), 0);
+  EXPECT_EQ(inject.LiveBlocks(), 0);
+}
+
+TEST_F(ConnectionTest, PortThatBecomesAvailableOnALaterRetryOpens) {
+  FaultInjector inject;
+  inject.Inject(Op::kOpenPort, 1, {.err = 5});
+  inject.Inject(Op::kOpenPort, 2, {.err = 5});
+  // The retry prompt ends twice by its timer (IDOK): OpenPort tries again.
+  inject.Inject(Op::kRunModalDialog, 1, {.value = os::kIdOk});
+  inject.Inject(Op::kRunModalDialog, 2, {.value = os::kIdOk});
+  EXPECT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(inject.Calls(Op::kOpenPort), 3);
+  EXPECT_EQ(GetErrState(), 0);
+}
+
+#if !defined(_WIN32)
+TEST_F(ConnectionTest, MissingPrinterPortAnswersAsExit) {
+  ::setenv("ZVXLAB_LPT1", (Dir() / "no-such-device").c_str(), 1);
+  transport::Record(9);
+  EXPECT_EQ(OpenPort(1), -1001);
+  EXPECT_EQ(GetErrState(), 9);
+  ::unsetenv("ZVXLAB_LPT1");
+}
+#endif
+
+// The watcher's two ways out while the connection stays open.
+class WatchTest : public test::CaptureTest {
+ protected:
+  // Clicks a control of the watch window and waits until the window is gone.
+  void Click(int id) {
+    const transport::Connection& c = transport::Conn();
+    os::Api().PostCommand(c.dialog->GetWindow(), id);
+    ASSERT_EQ(os::Api().WaitForSingleObject(c.closedEvent, 10000), os::kWaitObject0);
+  }
+};
+
+TEST_F(WatchTest, CancelFailsEverySendUntilCloseAndOpen) {
+  Click(os::kWatchCancelButtonId);
+  EXPECT_FALSE(transport::Conn().dialog->WindowExists());
+  EXPECT_EQ(transport::SendBuffer(), -1020);
+  EXPECT_EQ(ZVX_ClearBuffer(), -3047);
+  EXPECT_EQ(GetErrState(), -3047);
+  EXPECT_EQ(ZVX_ClearBuffer(), -3047);
+  const auto start = std::chrono::steady_clock::now();
+  ClosePort();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  EXPECT_EQ(Sent(), "N\r\n");
+}
+
+TEST_F(WatchTest, EscEndsTheWatcherWithoutAborting) {
+  Click(os::kIdCancel);
+  EXPECT_FALSE(transport::Conn().abort.load());
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  EXPECT_EQ(GetErrState(), 0);
+  const auto start = std::chrono::steady_clock::now();
+  ClosePort();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+}
+
+#if !defined(_WIN32)
+TEST_F(WatchTest, RequestAbortExportPlaysTheCancelButton) {
+  RequestAbort();
+  EXPECT_EQ(ZVX_ClearBuffer(), -3047);
+  ASSERT_EQ(os::Api().WaitForSingleObject(transport::Conn().closedEvent, 10000), os::kWaitObject0);
+  ClosePort();
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
+}
+#endif
+
+}  // namespace
+}  // namespace zvx
