@@ -23,7 +23,13 @@ bool CommandWriter::Printf(const char* format, ...) {
   return true;
 }
 
-bool CommandWriter::Append(const char* text) { return Printf("%s", text); }
+bool CommandWriter::Append(const char* text) {
+  const std::size_t n = std::strlen(text);
+  if (n >= capacity_ - length_) return false;
+  std::memcpy(buffer_ + length_, text, n + 1);
+  length_ += n;
+  return true;
+}
 
 CommandWriter BeginCommand() {
   transport::Connection& c = transport::Conn();

@@ -10,24 +10,38 @@
 
 namespace zvx::os::posix {
 
+enum class Kind { kFile, kEvent, kThread };
+
 struct Object {
+  explicit Object(Kind k) : kind(k) {}
   virtual ~Object() = default;
+  const Kind kind;
 };
 
 // A port, the capture file or an ordinary file.
 struct FileObject final : Object {
+  static constexpr Kind kKind = Kind::kFile;
+  FileObject() : Object(kKind) {}
   int fd = -1;
   bool device = false;  // a character device (printer port or serial line)
   bool tty = false;
   CommTimeouts timeouts{};
+  // A capture file opened as a port is opened for this connection alone, so
+  // its size is kept here instead of asked of the system at every send.
+  bool sizeKnown = false;
+  std::uint64_t size = 0;
 };
 
 struct EventObject final : Object {
+  static constexpr Kind kKind = Kind::kEvent;
+  EventObject() : Object(kKind) {}
   bool manualReset = true;
   bool signalled = false;
 };
 
 struct ThreadObject final : Object {
+  static constexpr Kind kKind = Kind::kThread;
+  ThreadObject() : Object(kKind) {}
   std::thread thread;
   bool resumed = false;
   bool discarded = false;  // closed before it was ever resumed
@@ -43,7 +57,8 @@ inline Handle ToHandle(Object* o) { return reinterpret_cast<Handle>(o); }
 template <class T>
 T* FromHandle(Handle h) {
   if (!IsValid(h)) return nullptr;
-  return dynamic_cast<T*>(reinterpret_cast<Object*>(h));
+  auto* o = reinterpret_cast<Object*>(h);
+  return o->kind == T::kKind ? static_cast<T*>(o) : nullptr;
 }
 
 // errno as the nearest Win32 error number.

@@ -91,6 +91,8 @@ Err WriteRegular(FileObject* f, const unsigned char* data, std::uint32_t size,
     if (n <= 0) break;
     done += static_cast<std::uint32_t>(n);
   }
+  const auto end = static_cast<std::uint64_t>(pos) + done;
+  if (end > f->size) f->size = end;
   *written = done;
   return done == size || done > 0 ? kErrSuccess : ErrnoToErr(errno);
 }
@@ -116,6 +118,8 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) {
   f->fd = fd;
   f->device = S_ISCHR(st.st_mode);
   f->tty = ::isatty(fd) != 0;
+  f->sizeKnown = S_ISREG(st.st_mode);
+  f->size = static_cast<std::uint64_t>(st.st_size);
   *out = ToHandle(f);
   return kErrSuccess;
 }
@@ -145,6 +149,10 @@ Err GetOverlappedResult(Handle, Overlapped* ov, std::uint32_t* transferred, bool
 Err GetFileSize(Handle h, std::uint64_t* size) {
   auto* f = FromHandle<FileObject>(h);
   if (!f) return 6;
+  if (f->sizeKnown) {
+    *size = f->size;
+    return kErrSuccess;
+  }
   struct stat st {};
   if (::fstat(f->fd, &st) != 0) return ErrnoToErr(errno);
   *size = static_cast<std::uint64_t>(st.st_size);
@@ -154,8 +162,8 @@ Err GetFileSize(Handle h, std::uint64_t* size) {
 Err CloseHandle(Handle h) {
   if (!IsValid(h)) return 6;
   auto* o = reinterpret_cast<Object*>(h);
-  if (auto* f = dynamic_cast<FileObject*>(o)) ::close(f->fd);
-  if (auto* t = dynamic_cast<ThreadObject*>(o)) CloseThread(t);
+  if (auto* f = FromHandle<FileObject>(h)) ::close(f->fd);
+  if (auto* t = FromHandle<ThreadObject>(h)) CloseThread(t);
   delete o;
   return kErrSuccess;
 }

@@ -20,13 +20,13 @@ namespace {
 
 // True when `o` is signalled; consumes an auto-reset event.
 bool TakeSignal(Object* o) {
-  if (auto* e = dynamic_cast<EventObject*>(o)) {
+  if (o->kind == Kind::kEvent) {
+    auto* e = static_cast<EventObject*>(o);
     if (!e->signalled) return false;
     if (!e->manualReset) e->signalled = false;
     return true;
   }
-  if (auto* t = dynamic_cast<ThreadObject*>(o)) return t->finished;
-  return false;
+  return o->kind == Kind::kThread && static_cast<ThreadObject*>(o)->finished;
 }
 
 // Waits until one of `objects` is signalled: its index, kWaitTimeout or kWaitFailed.
