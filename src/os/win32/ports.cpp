@@ -1,0 +1,109 @@
+// Ports and the capture file: opening, overlapped writes, serial lines.
+#include <cstring>
+
+#include "os/win32/windows_api.h"
+
+namespace zvx::os::win32 {
+
+namespace {
+
+static_assert(sizeof(OVERLAPPED) <= sizeof(Overlapped::native));
+static_assert(alignof(OVERLAPPED) <= 8);  // `native` is aligned to 8
+static_assert(sizeof(DCB) == sizeof(Dcb));
+static_assert(sizeof(COMMTIMEOUTS) == sizeof(CommTimeouts));
+
+// Serial ports are opened for reading too: Wine refuses the comm state calls
+// on a handle opened for writing only.
+DWORD AccessFor(const char* name) {
+  return std::strncmp(name, "COM", 3) == 0 ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+}
+
+// The system record kept inside `ov`.
+OVERLAPPED* Native(Overlapped* ov) { return reinterpret_cast<OVERLAPPED*>(ov->native); }
+
+// Starts a fresh system record from the portable fields before each write.
+void Prepare(Overlapped* ov) {
+  OVERLAPPED* n = Native(ov);
+  std::memset(n, 0, sizeof(*n));
+  n->Offset = ov->Offset;  // all bits set in both halves: append at the end
+  n->OffsetHigh = ov->OffsetHigh;
+  n->hEvent = IsValid(ov->hEvent) ? ToHandle(ov->hEvent) : nullptr;
+}
+
+}  // namespace
+
+Err LastError() {
+  DWORD e = ::GetLastError();
+  return e != 0 ? e : ERROR_GEN_FAILURE;
+}
+
+Err OpenPort(const char* name, Disposition disp, Handle* out) {
+  *out = kInvalidHandle;
+  const DWORD how = disp == Disposition::kCreateAlways ? CREATE_ALWAYS : OPEN_EXISTING;
+  HANDLE h = ::CreateFileA(name, AccessFor(name), 0, nullptr, how, FILE_FLAG_OVERLAPPED, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastError();
+  *out = FromHandle(h);
+  return kErrSuccess;
+}
+
+Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
+              Overlapped* ov) {
+  Prepare(ov);
+  DWORD n = 0;
+  BOOL ok = ::WriteFile(ToHandle(h), data, size, &n, Native(ov));
+  *written = n;
+  return Result(ok);
+}
+
+Err GetOverlappedResult(Handle h, Overlapped* ov, std::uint32_t* transferred, bool wait) {
+  DWORD n = 0;
+  BOOL ok = ::GetOverlappedResult(ToHandle(h), Native(ov), &n, wait ? TRUE : FALSE);
+  *transferred = n;
+  return Result(ok);
+}
+
+Err GetFileSize(Handle h, std::uint64_t* size) {
+  LARGE_INTEGER s{};
+  BOOL ok = ::GetFileSizeEx(ToHandle(h), &s);
+  *size = ok ? static_cast<std::uint64_t>(s.QuadPart) : 0;
+  return Result(ok);
+}
+
+Err SetupComm(Handle h, std::uint32_t inQueue, std::uint32_t outQueue) {
+  return Result(::SetupComm(ToHandle(h), inQueue, outQueue));
+}
+
+Err GetCommState(Handle h, Dcb* dcb) {
+  DCB d{};
+  d.DCBlength = sizeof(d);
+  if (!::GetCommState(ToHandle(h), &d)) return LastError();
+  std::memcpy(dcb, &d, sizeof(d));
+  return kErrSuccess;
+}
+
+Err SetCommState(Handle h, const Dcb* dcb) {
+  DCB d;
+  std::memcpy(&d, dcb, sizeof(d));
+  return Result(::SetCommState(ToHandle(h), &d));
+}
+
+Err GetCommTimeouts(Handle h, CommTimeouts* t) {
+  COMMTIMEOUTS c{};
+  if (!::GetCommTimeouts(ToHandle(h), &c)) return LastError();
+  std::memcpy(t, &c, sizeof(c));
+  return kErrSuccess;
+}
+
+Err SetCommTimeouts(Handle h, const CommTimeouts* t) {
+  COMMTIMEOUTS c;
+  std::memcpy(&c, t, sizeof(c));
+  return Result(::SetCommTimeouts(ToHandle(h), &c));
+}
+
+Err ClearCommError(Handle h) {
+  DWORD errors = 0;
+  COMSTAT stat{};
+  return Result(::ClearCommError(ToHandle(h), &errors, &stat));
+}
+
+}  // namespace zvx::os::win32
