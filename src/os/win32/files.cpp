@@ -40,7 +40,8 @@ HANDLE CreateFresh(const char* path, const OpenRule& rule) {
     if (h != INVALID_HANDLE_VALUE) return h;
     const DWORD e = ::GetLastError();
     if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) return h;
-    if (!::DeleteFileA(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return INVALID_HANDLE_VALUE;
+    if (!::DeleteFileA(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      return INVALID_HANDLE_VALUE;
   }
   ::SetLastError(ERROR_FILE_EXISTS);
   return INVALID_HANDLE_VALUE;
