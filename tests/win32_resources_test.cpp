@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,23 @@ struct Template {
   std::vector<Control> controls;
   bool operator==(const Template&) const = default;
 };
+
+void PrintTo(const Control& c, std::ostream* os) {
+  *os << "{class " << c.cls << " id " << c.id << " at " << c.x << "," << c.y << " " << c.cx << "x"
+      << c.cy << " style 0x" << std::hex << c.style << std::dec << " "
+      << ::testing::PrintToString(c.text) << "}";
+}
+
+void PrintTo(const Template& t, std::ostream* os) {
+  *os << (t.extended ? "extended" : "plain") << " exstyle 0x" << std::hex << t.exStyle
+      << " style 0x" << t.style << std::dec << " at " << t.x << "," << t.y << " " << t.cx << "x"
+      << t.cy << " caption " << ::testing::PrintToString(t.caption) << " font " << t.pointSize
+      << " " << ::testing::PrintToString(t.face) << " charset " << int{t.charset};
+  for (const Control& c : t.controls) {
+    *os << "\n  ";
+    PrintTo(c, os);
+  }
+}
 
 // Reads a dialog template (plain or extended) in its binary form.
 class Reader {
@@ -134,6 +152,8 @@ struct Module {
   const char* name;
   HMODULE handle;
 };
+
+void PrintTo(const Module& m, std::ostream* os) { *os << m.name; }
 
 // The test program itself, and the shipped DLL when the build's is found.
 std::vector<Module> Modules() {
