@@ -1,0 +1,124 @@
+// COM1 end to end: in the test prefix it is a pseudo-terminal whose other end
+// (tests/wine/ptyhold.py) publishes the line settings it sees and logs every
+// byte that arrives.
+#ifdef _WIN32
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/capture.h"
+#include "transport/connection.h"
+#include "transport/send.h"
+#include "zvxlab.h"
+
+namespace zvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kOpenedLine[] =
+    "speed=9600 csize=8 parenb=0 cstopb=0 crtscts=0 ixon=0 opost=0 icanon=0 echo=0\n";
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    ::Sleep(10);
+  }
+  return false;
+}
+
+// A file of the build directory (a Unix path) as this process names it.
+fs::path InBuildDir(const char* name) {
+  const char* build = std::getenv("ZVX_BUILD_DIR");
+  if (!build) return {};
+  std::string path = std::string("Z:") + build + "/" + name;
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
+}
+
+// Sets the line to something far from what OpenPort sets, straight through
+// the system, so that the test sees OpenPort's own settings arrive.
+bool ScrambleLine() {
+  HANDLE h =
+      ::CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DCB d{};
+  d.DCBlength = sizeof(d);
+  bool ok = ::GetCommState(h, &d);
+  d.BaudRate = 19200;
+  d.StopBits = TWOSTOPBITS;
+  d.fOutxCtsFlow = 1;
+  d.fRtsControl = RTS_CONTROL_HANDSHAKE;
+  ok = ok && ::SetCommState(h, &d);
+  if (!ok) std::printf("COM1 line not changed: error %lu\n", ::GetLastError());
+  ::CloseHandle(h);
+  return ok;
+}
+
+class SerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    line_ = InBuildDir("com1-termios.txt");
+    received_ = InBuildDir("com1-rx.bin");
+    if (line_.empty() || !fs::exists(line_)) GTEST_SKIP() << "COM1 is not the test's pty";
+    ASSERT_TRUE(ScrambleLine());
+    ASSERT_TRUE(WaitFor([&] { return LineSettings().starts_with("speed=19200 "); }))
+        << LineSettings();
+    start_ = test::ReadFileBytes(received_).size();
+  }
+  void TearDown() override { ClosePort(); }
+
+  std::string LineSettings() const { return test::ReadFileBytes(line_); }
+
+  // The bytes that arrived since SetUp, once there are at least `n`.
+  std::string Received(std::size_t n) const {
+    std::string all;
+    WaitFor([&] {
+      all = test::ReadFileBytes(received_);
+      return all.size() >= start_ + n;
+    });
+    return all.substr(std::min(start_, all.size()));
+  }
+
+ private:
+  fs::path line_;
+  fs::path received_;
+  std::size_t start_ = 0;
+};
+
+TEST_F(SerialTest, OpensAt9600EightNoneOneWithoutHandshaking) {
+  ASSERT_EQ(OpenPort(4), 0);
+  EXPECT_TRUE(WaitFor([&] { return LineSettings() == kOpenedLine; })) << LineSettings();
+  COMMTIMEOUTS t{};
+  ASSERT_TRUE(::GetCommTimeouts(reinterpret_cast<HANDLE>(transport::Conn().port), &t));
+  EXPECT_EQ(t.ReadIntervalTimeout, 0u);
+  EXPECT_EQ(t.ReadTotalTimeoutMultiplier, 0u);
+  EXPECT_EQ(t.ReadTotalTimeoutConstant, 0u);
+  EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 2u);
+  EXPECT_EQ(t.WriteTotalTimeoutConstant, 2000u);
+}
+
+TEST_F(SerialTest, BytesArriveUnchanged) {
+  ASSERT_EQ(OpenPort(4), 0);
+  std::string every(256, '\0');
+  for (int i = 0; i < 256; ++i) every[i] = static_cast<char>(i);
+  transport::Connection& c = transport::Conn();
+  std::memcpy(c.commandBuffer, every.data(), every.size());
+  c.sendLength = static_cast<int>(every.size());
+  EXPECT_EQ(transport::SendBuffer(), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  const std::string expected = every + "N\r\n";
+  EXPECT_EQ(Received(expected.size()), expected);
+}
+
+}  // namespace
+}  // namespace zvx
+
+#endif  // _WIN32
