@@ -18,33 +18,53 @@ constexpr OpenRule kOpenRules[] = {
     {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING},
     {GENERIC_READ, 0, OPEN_EXISTING},
     {GENERIC_WRITE, 0, CREATE_ALWAYS},
-    {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW},
+    {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS},
 };
-
-// How often kCreateReadWrite removes what stands under the name before it
-// gives up (each round loses a race against someone creating it again).
-constexpr int kCreateAttempts = 8;
 
 HANDLE Open(const char* path, const OpenRule& rule) {
   return ::CreateFileA(path, rule.access, rule.share, nullptr, rule.disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Creates a new file under `path`, replacing an ordinary file of that name.
-// Only CREATE_NEW opens it, which never follows a link; whatever stands under
-// the name is removed with DeleteFileA, which removes a link itself, not its
-// target. A directory stays and the open fails.
-HANDLE CreateFresh(const char* path, const OpenRule& rule) {
-  for (int i = 0; i < kCreateAttempts; ++i) {
-    HANDLE h = Open(path, rule);
-    if (h != INVALID_HANDLE_VALUE) return h;
-    const DWORD e = ::GetLastError();
-    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) return h;
-    if (!::DeleteFileA(path) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-      return INVALID_HANDLE_VALUE;
+// `path` with a suffix that no other caller uses at the same time; null when
+// out of memory. Freed with Free.
+char* SiblingName(const char* path) {
+  static LONG counter = 0;
+  char suffix[48];
+  const int n =
+      wsprintfA(suffix, ".zvx%lu-%ld", ::GetCurrentProcessId(), ::InterlockedIncrement(&counter));
+  const std::size_t length = std::strlen(path);
+  auto* name = static_cast<char*>(Alloc(length + n + 1));
+  if (name) {
+    std::memcpy(name, path, length);
+    std::memcpy(name + length, suffix, n + 1);
   }
-  ::SetLastError(ERROR_FILE_EXISTS);
-  return INVALID_HANDLE_VALUE;
+  return name;
+}
+
+// Creates a new, empty file under `path`, replacing what stands there. The
+// file is made under a fresh name beside it and renamed over `path`: a rename
+// replaces a symbolic link or reparse point itself and never writes through
+// it (a plain open or delete of the name follows a Unix link under Wine). A
+// directory under the name stays and the open fails.
+HANDLE CreateFresh(const char* path, const OpenRule& rule) {
+  char* fresh = SiblingName(path);
+  if (!fresh) {
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
+  // Delete sharing lets the rename below take the file while it is open.
+  HANDLE h = ::CreateFileA(fresh, rule.access, rule.share | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE && !::MoveFileExA(fresh, path, MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD e = ::GetLastError();
+    ::CloseHandle(h);
+    ::DeleteFileA(fresh);
+    ::SetLastError(e);
+    h = INVALID_HANDLE_VALUE;
+  }
+  Free(fresh);
+  return h;
 }
 
 // Copies `from` to `to` through a temporary file beside `to`, which then

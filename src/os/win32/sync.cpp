@@ -1,9 +1,10 @@
 // Handles, events, waits and threads.
 //
 // A thread is created suspended. Until it is resumed its start record is kept
-// here, so that closing the handle of a thread that never ran ends the thread
-// (it never ran a line of its own) and frees the record instead of leaking a
-// suspended thread.
+// here, so that closing the handle of a thread that never ran does not leak a
+// suspended thread: the record is marked cancelled and the thread resumed, so
+// that it ends at once without calling its procedure. (TerminateThread on a
+// thread that never started brings down the process under Wine.)
 #include <mutex>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 struct StartRecord {
   ThreadProc proc;
   void* arg;
+  bool cancelled;
 };
 
 struct Suspended {
@@ -36,7 +38,7 @@ std::vector<Suspended>& SuspendedThreads() {
 DWORD WINAPI Start(LPVOID p) {
   StartRecord record = *static_cast<StartRecord*>(p);
   ::HeapFree(::GetProcessHeap(), 0, p);
-  return record.proc(record.arg);
+  return record.cancelled ? 0 : record.proc(record.arg);
 }
 
 // Removes the entry of `h`; its start record, or null when `h` is not a
@@ -60,9 +62,11 @@ Err CloseHandle(Handle h) {
   {
     std::lock_guard<std::mutex> lock(SuspendedLock());
     if (StartRecord* start = TakeSuspended(native)) {
-      ::TerminateThread(native, 0);
-      ::WaitForSingleObject(native, INFINITE);
-      ::HeapFree(::GetProcessHeap(), 0, start);
+      start->cancelled = true;
+      for (DWORD n = ::ResumeThread(native); n != static_cast<DWORD>(-1) && n > 1;) {
+        n = ::ResumeThread(native);
+      }
+      ::WaitForSingleObject(native, INFINITE);  // the thread frees the record
     }
   }
   return Result(::CloseHandle(native));
@@ -93,7 +97,7 @@ Err CreateThread(ThreadProc proc, void* arg, Handle* out) {
   *out = kInvalidHandle;
   auto* start = static_cast<StartRecord*>(::HeapAlloc(::GetProcessHeap(), 0, sizeof(StartRecord)));
   if (!start) return ERROR_NOT_ENOUGH_MEMORY;
-  *start = {proc, arg};
+  *start = {proc, arg, false};
   std::lock_guard<std::mutex> lock(SuspendedLock());
   try {
     SuspendedThreads().reserve(SuspendedThreads().size() + 1);

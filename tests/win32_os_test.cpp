@@ -1,0 +1,227 @@
+// The win32 back-end's own promises, beyond what the library's results show:
+// write positions, threads that never ran, files that must not follow links,
+// replacing across file systems, and a dialog that cannot be made.
+#ifdef _WIN32
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+#include "support/capture.h"
+
+namespace zvx {
+namespace {
+
+const os::OsApi& Os() { return os::NativeApi(); }
+
+class Win32OsTest : public test::TempDirTest {
+ protected:
+  std::string Path(const char* name) const { return (Dir() / name).string(); }
+};
+
+// One overlapped write at `offset` (all bits set: the end of the file).
+os::Err WriteAt(os::Handle h, const std::string& bytes, std::uint32_t low, std::uint32_t high) {
+  os::Handle done = os::kInvalidHandle;
+  EXPECT_EQ(Os().CreateEvent(true, false, &done), os::kErrSuccess);
+  os::Overlapped ov;
+  ov.Offset = low;
+  ov.OffsetHigh = high;
+  ov.hEvent = done;
+  std::uint32_t n = 0;
+  os::Err e = Os().WriteFile(h, bytes.data(), static_cast<std::uint32_t>(bytes.size()), &n, &ov);
+  if (e == os::kErrIoPending) e = Os().GetOverlappedResult(h, &ov, &n, true);
+  EXPECT_EQ(n, bytes.size());
+  Os().CloseHandle(done);
+  return e;
+}
+
+TEST_F(Win32OsTest, OverlappedWritesGoWhereTheRecordSays) {
+  os::Handle h = os::kInvalidHandle;
+  ASSERT_EQ(Os().OpenPort("PBuffi.txt", os::Disposition::kCreateAlways, &h), os::kErrSuccess);
+  EXPECT_EQ(WriteAt(h, "abc", 0, 0), os::kErrSuccess);
+  EXPECT_EQ(WriteAt(h, "de", 0xFFFFFFFFu, 0xFFFFFFFFu), os::kErrSuccess);  // appended
+  EXPECT_EQ(WriteAt(h, "X", 1, 0), os::kErrSuccess);
+  std::uint64_t size = 0;
+  EXPECT_EQ(Os().GetFileSize(h, &size), os::kErrSuccess);
+  EXPECT_EQ(size, 5u);
+  // The port is not shared while it is open.
+  EXPECT_EQ(::CreateFileA("PBuffi.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  Os().CloseHandle(h);
+  EXPECT_EQ(test::ReadFileBytes(Path("PBuffi.txt")), "aXcde");
+}
+
+std::atomic<int> g_runs{0};
+
+std::uint32_t CountRun(void*) {
+  ++g_runs;
+  return 7;
+}
+
+int ThreadsRunning(HANDLE h) {
+  DWORD code = 0;
+  return ::GetExitCodeThread(h, &code) && code == STILL_ACTIVE;
+}
+
+TEST_F(Win32OsTest, ThreadRunsOnlyOnceResumed) {
+  os::Handle t = os::kInvalidHandle;
+  ASSERT_EQ(Os().CreateThread(CountRun, nullptr, &t), os::kErrSuccess);
+  ::Sleep(50);
+  EXPECT_EQ(g_runs.load(), 0);
+  EXPECT_EQ(Os().ResumeThread(t), 1u);
+  EXPECT_EQ(Os().WaitForSingleObject(t, os::kInfinite), os::kWaitObject0);
+  EXPECT_EQ(g_runs.load(), 1);
+  DWORD code = 0;
+  EXPECT_TRUE(::GetExitCodeThread(reinterpret_cast<HANDLE>(t), &code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(Os().CloseHandle(t), os::kErrSuccess);
+}
+
+TEST_F(Win32OsTest, ClosingANeverResumedThreadEndsIt) {
+  g_runs = 0;
+  os::Handle t = os::kInvalidHandle;
+  ASSERT_EQ(Os().CreateThread(CountRun, nullptr, &t), os::kErrSuccess);
+  HANDLE watch = nullptr;
+  ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(t),
+                                ::GetCurrentProcess(), &watch, 0, FALSE, DUPLICATE_SAME_ACCESS));
+  EXPECT_TRUE(ThreadsRunning(watch));
+  EXPECT_EQ(Os().CloseHandle(t), os::kErrSuccess);
+  EXPECT_EQ(::WaitForSingleObject(watch, 5000), WAIT_OBJECT_0);  // not left suspended
+  EXPECT_EQ(g_runs.load(), 0);
+  ::CloseHandle(watch);
+}
+
+TEST_F(Win32OsTest, WaitForTwoReportsTheSignalledOne) {
+  os::Handle a = os::kInvalidHandle, b = os::kInvalidHandle;
+  ASSERT_EQ(Os().CreateEvent(true, false, &a), os::kErrSuccess);
+  ASSERT_EQ(Os().CreateEvent(true, false, &b), os::kErrSuccess);
+  EXPECT_EQ(Os().WaitForTwo(a, b, 0), os::kWaitTimeout);
+  Os().SetEvent(b);
+  EXPECT_EQ(Os().WaitForTwo(a, b, os::kInfinite), os::kWaitObject0 + 1);
+  Os().SetEvent(a);
+  EXPECT_EQ(Os().WaitForTwo(a, b, os::kInfinite), os::kWaitObject0);  // the first wins
+  Os().ResetEvent(a);
+  Os().ResetEvent(b);
+  EXPECT_EQ(Os().WaitForSingleObject(a, 0), os::kWaitTimeout);
+  Os().CloseHandle(a);
+  Os().CloseHandle(b);
+}
+
+// The Unix path of a file of this process, where Wine can tell it; else "".
+std::string UnixPath(const std::string& path) {
+  using ToUnix = char*(__cdecl*)(const wchar_t*);
+  auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+  if (!to_unix) return {};
+  std::wstring wide(path.begin(), path.end());
+  char* unix_path = to_unix(wide.c_str());
+  if (!unix_path) return {};
+  std::string result = unix_path;
+  ::HeapFree(::GetProcessHeap(), 0, unix_path);
+  return result;
+}
+
+// Runs a Unix command from inside Wine; false where that is not possible.
+bool RunUnix(std::vector<std::string> args) {
+  using Spawn = LONG(WINAPI*)(char* const argv[], int wait);
+  auto spawn = reinterpret_cast<Spawn>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("ntdll"), "__wine_unix_spawnvp")));
+  if (!spawn) return false;
+  std::vector<char*> argv;
+  for (std::string& a : args) {
+    if (a.empty()) return false;
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  return spawn(argv.data(), 1) == 0;
+}
+
+// A symbolic link planted under a name (a Unix one, from inside Wine), removed
+// again at the end: the Windows API cannot remove it under Wine.
+class PlantedLink {
+ public:
+  PlantedLink(const std::string& target, const std::string& link)
+      : link_(UnixPath(link)),
+        planted_(RunUnix({"/bin/ln", "-s", UnixPath(target), link_}) &&
+                 ::GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) {}
+  ~PlantedLink() {
+    if (planted_) RunUnix({"/bin/rm", "-f", link_});
+  }
+  bool planted() const { return planted_; }
+
+ private:
+  std::string link_;
+  bool planted_;
+};
+
+TEST_F(Win32OsTest, CreateReadWriteReplacesFileButNeverFollowsLink) {
+  test::WriteFileBytes(Path("PrnTmp"), "old contents");
+  os::Handle h = os::kInvalidHandle;
+  ASSERT_EQ(Os().OpenFile(Path("PrnTmp").c_str(), os::FileMode::kCreateReadWrite, &h),
+            os::kErrSuccess);
+  std::uint32_t n = 0;
+  EXPECT_EQ(Os().WriteFileSync(h, "new", 3, &n), os::kErrSuccess);
+  Os().CloseHandle(h);
+  EXPECT_EQ(test::ReadFileBytes(Path("PrnTmp")), "new");
+
+  test::WriteFileBytes(Path("victim"), "precious");
+  PlantedLink link(Path("victim"), Path("planted"));
+  if (!link.planted()) {
+    GTEST_SKIP() << "cannot plant a symbolic link here";
+  }
+  // The link is replaced by a new file; its target is never written.
+  ASSERT_EQ(Os().OpenFile(Path("planted").c_str(), os::FileMode::kCreateReadWrite, &h),
+            os::kErrSuccess);
+  EXPECT_EQ(Os().WriteFileSync(h, "evil", 4, &n), os::kErrSuccess);
+  Os().CloseHandle(h);
+  EXPECT_EQ(test::ReadFileBytes(Path("victim")), "precious");
+  EXPECT_EQ(test::ReadFileBytes(Path("planted")), "evil");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 3);  // no leftovers
+}
+
+TEST_F(Win32OsTest, ReplaceFileWithinAndAcrossFileSystems) {
+  test::WriteFileBytes(Path("new"), "fresh");
+  test::WriteFileBytes(Path("job"), "stale");
+  EXPECT_EQ(Os().ReplaceFile(Path("new").c_str(), Path("job").c_str()), os::kErrSuccess);
+  EXPECT_EQ(test::ReadFileBytes(Path("job")), "fresh");
+  EXPECT_EQ(::GetFileAttributesA(Path("new").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // /dev/shm is a file system of its own on the hosts the tests run on.
+  const std::string other = "Z:\\dev\\shm\\zvx-replace-" + std::to_string(::GetCurrentProcessId());
+  test::WriteFileBytes(other, "from afar");
+  if (::GetFileAttributesA(other.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no second file system";
+  }
+  EXPECT_EQ(Os().ReplaceFile(other.c_str(), Path("job").c_str()), os::kErrSuccess);
+  EXPECT_EQ(test::ReadFileBytes(Path("job")), "from afar");
+  EXPECT_EQ(::GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(::GetFileAttributesA((Path("job") + ".zvxnew").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+class RecordingLogic : public os::DialogLogic {
+ public:
+  bool OnMessage(os::Window, os::DialogMsg, int) override {
+    ++messages;
+    return false;
+  }
+  int messages = 0;
+};
+
+TEST_F(Win32OsTest, MissingTemplateMakesNoWindowAndSendsNothing) {
+  RecordingLogic logic;
+  EXPECT_EQ(Os().RunModalDialog(4242, &logic), -1);
+  EXPECT_EQ(logic.messages, 0);
+  Os().SendClose(0);  // a window that is gone ignores the request
+}
+
+}  // namespace
+}  // namespace zvx
+
+#endif  // _WIN32
