@@ -1,0 +1,25 @@
+# cmake -P check_exports.cmake: fails unless the DLL exports exactly the names
+# of the .def file, undecorated. Inputs: OBJDUMP, DLL, DEF.
+file(STRINGS ${DEF} lines REGEX "^[ \t]+[A-Za-z_]")
+set(expected "")
+foreach(line ${lines})
+  string(STRIP "${line}" name)
+  list(APPEND expected ${name})
+endforeach()
+list(SORT expected)
+
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" table "${dump}")
+string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" entries "${table}")
+set(actual "")
+foreach(entry ${entries})
+  string(REGEX REPLACE "^\t\\[ *[0-9]+\\] " "" name "${entry}")
+  list(APPEND actual ${name})
+endforeach()
+list(SORT actual)
+
+if(NOT actual STREQUAL expected)
+  message(FATAL_ERROR "exports of ${DLL}:\n  ${actual}\nexpected (${DEF}):\n  ${expected}")
+endif()
+list(LENGTH actual count)
+message(STATUS "${count} exports, as the .def file lists them")
