@@ -4,7 +4,7 @@
 //
 // The templates have no WS_VISIBLE and place the window at 0,0: the window is
 // centred at WM_INITDIALOG and shown by the system's modal loop the first time
-// the thread's queue is empty.
+// the thread's queue is empty (or, should a timer message come first, then).
 #include "os/win32/windows_api.h"
 
 namespace zvx::os::win32 {
@@ -49,6 +49,10 @@ INT_PTR CALLBACK DialogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       Tell(w, DialogMsg::kInit, 0);
       return TRUE;  // the focus goes to the first tab stop
     case WM_TIMER:
+      // A timer message comes only when the queue is empty, so the modal loop
+      // is idle: a window it has not shown yet is shown now, before its logic
+      // reports anything.
+      if (!::IsWindowVisible(w)) ::ShowWindow(w, SW_SHOWNORMAL);
       return Tell(w, DialogMsg::kTimer, static_cast<int>(wp));
     case WM_CLOSE:
       return Tell(w, DialogMsg::kClose, 0);
