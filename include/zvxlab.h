@@ -52,6 +52,33 @@ ZVX_API int ZVX_CALL ZVX_ClearBuffer(void);
 
 /* ---- graphics store --------------------------------------------------------- */
 
+/* Names of stored graphics have at most 16 characters (the empty name passes)
+ * and no CR or LF. Codes other than "port closed" are recorded in the error
+ * register unless noted. */
+
+/* "GI": list the stored graphics. -3230 port closed, -3031 send failed. */
+ZVX_API int ZVX_CALL ZVX_PcxGraphicsList(void);
+/* "GK": delete a stored graphic. -3228 port closed, -3032 no working memory
+ * (not recorded), -3033 name rejected, -3034 send failed. */
+ZVX_API int ZVX_CALL ZVX_PcxGraphicsDel(const char* name);
+/* "GM": store the PCX file at `path` under `name`: the header with the file's
+ * length, then the file's bytes in blocks of 10240. -3229 port closed, -3035 no
+ * working memory (not recorded), -3036 file cannot be opened, -3040 name
+ * rejected (nothing sent), -3037 a send failed, -3092 the file could not be
+ * read to its announced length. */
+ZVX_API int ZVX_CALL ZVX_PcxGraphicsDownload(const char* name, const char* path);
+/* "GG": place a stored graphic at x, y. -3213 port closed, -3028 no working
+ * memory, -3029 name rejected, -3030 send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawPcxGraphics(int x, int y, const char* name);
+/* "GW": a bitmap of `height` rows of `width` bytes (8 dots each) at x, y: the
+ * header without CR LF, then the width * height bytes of `data`. -3209 port
+ * closed, -3091 negative size, size above 2^31-1 or no data (nothing sent),
+ * -3038 header send failed, -3039 data send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawBinGraphics(int x, int y, int width, int height, const void* data);
+/* Stores the PCX file at `path` under the path's last 15 characters (delete,
+ * download) and places it at x, y. -3236 port closed, -3080 a step failed. */
+ZVX_API int ZVX_CALL ZVX_PrintPCX(int x, int y, const char* path);
+
 /* ---- raw pass-through, serial line settings, stored jobs --------------------- */
 
 /* ---- TrueType text ------------------------------------------------------------ */

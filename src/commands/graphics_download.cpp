@@ -1,0 +1,65 @@
+// The two downloads: a PCX file into the graphics store, and raw bitmap bytes
+// straight onto the label. Each sends a header, then streams the bytes through
+// the command buffer in blocks, one send per block.
+#include <cinttypes>
+#include <cstdint>
+#include <cstring>
+
+#include "commands/frame.h"
+#include "commands/graphics_codes.h"
+#include "commands/working_name.h"
+#include "os/file.h"
+#include "transport/blocks.h"
+#include "zvxlab.h"
+
+using namespace zvx;
+using namespace zvx::commands;
+using namespace zvx::commands::graphics;
+
+extern "C" ZVX_API int ZVX_CALL ZVX_PcxGraphicsDownload(const char* name, const char* path) {
+  module::StateGuard guard;
+  if (!transport::IsPortOpen()) return kDownloadClosed;
+  CommandWriter writer = BeginCommand();
+  WorkingName copy(name);
+  if (!copy.Allocated()) return kDownloadNoMemory;
+  os::File file;
+  std::uint64_t length = 0;
+  // The length is taken once: the header announces it and exactly that many
+  // bytes follow, whatever happens to the file meanwhile.
+  if (!file.Open(path, os::FileMode::kReadShareAll) || !file.Size(&length)) {
+    return Refuse(kDownloadCannotOpen);
+  }
+  if (!copy.Valid()) return Refuse(kDownloadNameRejected);
+  writer.Printf("GM\"%s\"%" PRIu64 "\r\n", copy.Text(), length);
+  copy.Release();
+  if (SendCommand(kDownloadSendFailed) < 0) return kDownloadSendFailed;
+  const transport::StreamResult r = transport::SendBlocks(
+      length, [&file](unsigned char* buf, std::uint32_t size) { return file.ReadAll(buf, size); });
+  if (r.fillFailed) return Refuse(kDownloadReadFailed);
+  if (r.send < 0) return Refuse(kDownloadSendFailed);
+  return 0;
+}
+
+extern "C" ZVX_API int ZVX_CALL ZVX_DrawBinGraphics(int x, int y, int width, int height,
+                                                    const void* data) {
+  module::StateGuard guard;
+  if (!transport::IsPortOpen()) return kBinClosed;
+  CommandWriter writer = BeginCommand();
+  // width bytes per row, height rows; a size that is negative or does not
+  // fit an int, or bytes missing, sends nothing.
+  const std::int64_t count = std::int64_t{width} * height;
+  if (width < 0 || height < 0 || count > INT32_MAX || (count > 0 && !data)) {
+    return Refuse(kBinBadSize);
+  }
+  writer.Printf("GW%d,%d,%d,%d", x, y, width, height);
+  if (SendCommand(kBinHeaderSendFailed) < 0) return kBinHeaderSendFailed;
+  const auto* next = static_cast<const unsigned char*>(data);
+  const transport::StreamResult r = transport::SendBlocks(
+      static_cast<std::uint64_t>(count), [&next](unsigned char* buf, std::uint32_t size) {
+        if (size > 0) std::memcpy(buf, next, size);
+        next += size;
+        return true;
+      });
+  if (r.send < 0) return Refuse(kBinDataSendFailed);
+  return 0;
+}
