@@ -81,6 +81,34 @@ ZVX_API int ZVX_CALL ZVX_PrintPCX(int x, int y, const char* path);
 
 /* ---- raw pass-through, serial line settings, stored jobs --------------------- */
 
+/* Sends `length` (0..10240) of the caller's bytes unchanged, NUL bytes
+ * included, and records the send's result (0 included). `reserved` is ignored.
+ * -1099 port closed, -1100 length above 10240, negative, or no bytes (not
+ * recorded); else the send's result: a transport code, or minus the bytes
+ * written when Cancel stopped it. */
+ZVX_API int ZVX_CALL Pulse(const void* data, int length, int reserved);
+/* Sends the whole file at `path` unchanged, in blocks of 10240 bytes; records
+ * only a failing send. `reserved` is ignored. -1099 port closed, -2222 file
+ * cannot be opened, -2224 reading the file failed part-way (not recorded);
+ * else the failing block's send result. An empty file sends nothing. */
+ZVX_API int ZVX_CALL OurSendFile(const char* path, int reserved);
+/* Switches the open serial line to `baud`, 8N1, with hardware handshaking
+ * (CTS/DSR flow control, DTR/RTS handshake) when `handshaking` is not 0. The
+ * write time-outs stay as OpenPort set them. Records nothing. 0, -3249 port
+ * closed, -3100 the port refused (a rate the device cannot run, or no serial
+ * line open). */
+ZVX_API int ZVX_CALL SetPCComPort(int baud, int handshaking);
+/* Puts `copies` into the stored job file at `path` ("#BD#", "#CP#", then the
+ * count's digits, which are replaced; every other byte stays). Works through
+ * "PrnTmp" in the current directory, which replaces the job in one step once
+ * complete. Needs an open port (for its buffers) but sends nothing; records
+ * nothing. 0, -1099 port closed, -2222 file cannot be opened, -2223 "PrnTmp"
+ * cannot be created, -1100 no "#BD#" at the start, -1101 no "#CP#" after it
+ * (for these two "PrnTmp" stays, empty or holding "#BD#"), -2224 reading the
+ * job failed, -2225 writing "PrnTmp" failed, -2226 replacing the job failed
+ * (for these three the job is unchanged and "PrnTmp" removed). */
+ZVX_API int ZVX_CALL ChangeCopies(const char* path, int copies);
+
 /* ---- TrueType text ------------------------------------------------------------ */
 
 #ifdef __cplusplus

@@ -1,8 +1,11 @@
 // Presses Cancel at an exact moment: the table it installs sets the abort
-// flag inside the nth write from now on (that write itself still completes),
-// as a user's click during that write would. Everything else is the native
-// table.
+// flag inside the nth write from now on, as a user's click during that write
+// would. That write still goes out, in full or, when `partial` >= 0, only its
+// first `partial` bytes (a serial write ending at its time-out). Everything
+// else is the native table.
 #pragma once
+
+#include <cstdint>
 
 #include "os/os.h"
 #include "transport/send.h"
@@ -11,8 +14,9 @@ namespace zvx::test {
 
 class CancelDuringWrite {
  public:
-  explicit CancelDuringWrite(int nth) {
+  explicit CancelDuringWrite(int nth, int partial = -1) {
     Nth() = nth;
+    Partial() = partial;
     Calls() = 0;
     table_ = os::NativeApi();
     table_.WriteFile = &Write;
@@ -30,13 +34,20 @@ class CancelDuringWrite {
     static int n = 0;
     return n;
   }
+  static int& Partial() {
+    static int n = -1;
+    return n;
+  }
   static int& Calls() {
     static int n = 0;
     return n;
   }
   static os::Err Write(os::Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
                        os::Overlapped* ov) {
-    if (++Calls() == Nth()) transport::RequestAbort();
+    if (++Calls() == Nth()) {
+      transport::RequestAbort();
+      if (Partial() >= 0 && static_cast<std::uint32_t>(Partial()) < size) size = Partial();
+    }
     return os::NativeApi().WriteFile(h, data, size, written, ov);
   }
 

@@ -1,4 +1,7 @@
-// errno values as Win32 error numbers, for the core's result codes.
+// errno values as Win32 error numbers, for the core's result codes; the
+// sharing rules of opens.
+#include <sys/file.h>
+
 #include <cerrno>
 
 #include "os/posix/objects.h"
@@ -34,6 +37,14 @@ Err ErrnoToErr(int e) {
     default:
       return kErrGenFailure;
   }
+}
+
+Err LockForSharing(int fd, bool exclusive) {
+  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? 32 : ErrnoToErr(errno);  // ERROR_SHARING_VIOLATION
+  }
+  return kErrSuccess;
 }
 
 }  // namespace zvx::os::posix

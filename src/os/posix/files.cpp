@@ -21,10 +21,10 @@ Handle Wrap(int fd) {
   return ToHandle(f);
 }
 
-// Creates `path` for reading and writing without following a symbolic link
+// Opens or creates `path` for reading and writing without following a symbolic link
 // planted under that name: the link is removed and a new file made in its place.
 int CreateNoFollow(const char* path) {
-  int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd >= 0 || errno != ELOOP) return fd;
   if (::unlink(path) != 0) return -1;
   return ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -79,16 +79,23 @@ Err CopyOver(const char* from, const char* to) {
 Err OpenFile(const char* path, FileMode mode, Handle* out) {
   *out = kInvalidHandle;
   int fd = -1;
+  bool exclusive = false;
+  bool truncate = false;
   switch (mode) {
     case FileMode::kReadShareAll:
-    case FileMode::kReadExclusive:
       fd = ::open(path, O_RDONLY | O_CLOEXEC);
       break;
+    case FileMode::kReadExclusive:
+      fd = ::open(path, O_RDONLY | O_CLOEXEC);
+      exclusive = true;
+      break;
     case FileMode::kCreateWrite:
-      fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+      exclusive = truncate = true;
       break;
     case FileMode::kCreateReadWrite:
       fd = CreateNoFollow(path);
+      truncate = true;
       break;
   }
   if (fd < 0) return ErrnoToErr(errno);
@@ -96,6 +103,13 @@ Err OpenFile(const char* path, FileMode mode, Handle* out) {
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return kErrAccessDenied;
+  }
+  // Truncated only once the file is ours to share as asked.
+  Err err = LockForSharing(fd, exclusive);
+  if (err == kErrSuccess && truncate && ::ftruncate(fd, 0) != 0) err = ErrnoToErr(errno);
+  if (err != kErrSuccess) {
+    ::close(fd);
+    return err;
   }
   *out = Wrap(fd);
   return kErrSuccess;

@@ -64,4 +64,10 @@ T* FromHandle(Handle h) {
 // errno as the nearest Win32 error number.
 Err ErrnoToErr(int e);
 
+// The sharing rules of Windows opens, as advisory locks: an exclusive open
+// takes the file's lock alone, a shared one alongside other shared ones; a
+// conflict is ERROR_SHARING_VIOLATION. So a file opened without sharing (the
+// capture file, a job being rewritten) cannot be opened again meanwhile.
+Err LockForSharing(int fd, bool exclusive);
+
 }  // namespace zvx::os::posix

@@ -106,13 +106,24 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) {
   const bool serial = std::strncmp(name, "COM", 3) == 0;
   int flags = O_CLOEXEC | O_NOCTTY | (serial ? O_RDWR : O_WRONLY);
   if (device) flags |= O_NONBLOCK;
-  if (disp == Disposition::kCreateAlways) flags |= O_CREAT | O_TRUNC;
+  if (disp == Disposition::kCreateAlways) flags |= O_CREAT;
   int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return ErrnoToErr(errno);
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return kErrAccessDenied;
+  }
+  // The capture file is opened without sharing, and emptied only then.
+  if (S_ISREG(st.st_mode)) {
+    Err err = LockForSharing(fd, true);
+    if (err == kErrSuccess && disp == Disposition::kCreateAlways && ::ftruncate(fd, 0) != 0) {
+      err = ErrnoToErr(errno);
+    }
+    if (err != kErrSuccess) {
+      ::close(fd);
+      return err;
+    }
   }
   auto* f = new FileObject;
   f->fd = fd;

@@ -1,0 +1,103 @@
+// ChangeCopies: puts a new copy count into a stored job file ("#BD#", "#CP#",
+// the count's digits, the rest unchanged). The rewrite goes to "PrnTmp" in the
+// current directory, is flushed, and then replaces the source in one step, so
+// that at every moment the source path holds either the old job or the whole
+// new one. Nothing is sent; the connection only lends its two buffers.
+#include <cstdio>
+#include <cstring>
+
+#include "jobfile/markers.h"
+#include "module/state_guard.h"
+#include "os/file.h"
+#include "transport/connection.h"
+#include "zvxlab.h"
+
+namespace zvx::jobfile {
+
+namespace {
+
+constexpr int kNoPort = -1099;
+constexpr int kNoBeginMarker = -1100;
+constexpr int kNoCopiesMarker = -1101;
+constexpr int kCannotOpen = -2222;
+constexpr int kNoTemporary = -2223;
+constexpr int kReadFailed = -2224;
+constexpr int kWriteFailed = -2225;  // writing or flushing the temporary file
+constexpr int kReplaceFailed = -2226;
+
+constexpr char kTemporary[] = "PrnTmp";
+constexpr std::uint32_t kMarkerSize = 4;
+constexpr std::size_t kCountRoom = 16;  // "-2147483648" and its NUL
+
+struct ExpectedMarker {
+  int number;
+  int missingCode;
+};
+constexpr ExpectedMarker kHeader[] = {{kMarkerBeginData, kNoBeginMarker},
+                                      {kMarkerCopies, kNoCopiesMarker}};
+
+bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
+
+// Writes the rewritten job into `temp`; 0 or a failure code. `buf` and `work`
+// are the connection's two buffers.
+int Rewrite(os::File& source, os::File& temp, int copies, unsigned char* buf, unsigned char* work) {
+  for (const ExpectedMarker& m : kHeader) {
+    std::uint32_t got = 0;
+    if (source.Read(buf, kMarkerSize, &got) != os::kErrSuccess) return kReadFailed;
+    buf[got] = 0;  // a NUL among the bytes read ends the text there
+    if (got < kMarkerSize || ClassifyMarker(reinterpret_cast<const char*>(buf)) != m.number) {
+      return m.missingCode;
+    }
+    if (!temp.WriteAll(buf, kMarkerSize)) return kWriteFailed;
+  }
+  // The old count's digits are dropped; the byte after them stays.
+  unsigned char stop = 0;
+  std::uint32_t got = 0;
+  do {
+    if (source.Read(&stop, 1, &got) != os::kErrSuccess) return kReadFailed;
+  } while (got == 1 && IsDigit(stop));
+  auto* count = reinterpret_cast<char*>(work);
+  auto length = static_cast<std::uint32_t>(std::snprintf(count, kCountRoom, "%d", copies));
+  if (got == 1) work[length++] = stop;
+  if (!temp.WriteAll(work, length)) return kWriteFailed;
+  for (;;) {
+    if (source.Read(buf, transport::kBufferSize, &got) != os::kErrSuccess) return kReadFailed;
+    if (got == 0) break;
+    if (!temp.WriteAll(buf, got)) return kWriteFailed;
+  }
+  if (!temp.Flush() || !temp.Close()) return kWriteFailed;
+  return 0;
+}
+
+int ChangeCopiesOf(const char* path, int copies) {
+  if (!transport::IsPortOpen()) return kNoPort;
+  transport::Connection& c = transport::Conn();
+  std::memset(c.commandBuffer, 0, transport::kBufferSize);
+  std::memset(c.workBuffer, 0, transport::kBufferSize);
+  c.sendLength = 0;
+  os::File source;
+  if (!source.Open(path, os::FileMode::kReadExclusive)) return kCannotOpen;
+  os::File temp;
+  if (!temp.Open(kTemporary, os::FileMode::kCreateReadWrite)) return kNoTemporary;
+  int result = Rewrite(source, temp, copies, c.commandBuffer, c.workBuffer);
+  // Without its markers the job stays as it is, and so does "PrnTmp" (empty,
+  // or holding "#BD#").
+  if (result == kNoBeginMarker || result == kNoCopiesMarker) return result;
+  source.Close();
+  temp.Close();
+  if (result == 0 && os::Api().ReplaceFile(kTemporary, path) != os::kErrSuccess) {
+    result = kReplaceFailed;
+  }
+  // After a failure the source is intact; the partial rewrite goes.
+  if (result != 0) os::Api().DeleteFile(kTemporary);
+  return result;
+}
+
+}  // namespace
+
+}  // namespace zvx::jobfile
+
+extern "C" ZVX_API int ZVX_CALL ChangeCopies(const char* path, int copies) {
+  zvx::module::StateGuard guard;
+  return zvx::jobfile::ChangeCopiesOf(path, copies);
+}

@@ -1,0 +1,64 @@
+// Pulse and OurSendFile: caller bytes and whole files sent unchanged, through
+// the command buffer and SendBuffer like any command.
+#include <cstring>
+
+#include "module/state_guard.h"
+#include "os/file.h"
+#include "transport/connection.h"
+#include "transport/send.h"
+#include "zvxlab.h"
+
+namespace zvx::transport {
+
+namespace {
+
+constexpr int kNoPort = -1099;
+constexpr int kTooLong = -1100;
+constexpr int kCannotOpen = -2222;
+constexpr int kReadFailed = -2224;
+
+}  // namespace
+
+}  // namespace zvx::transport
+
+using namespace zvx;
+using namespace zvx::transport;
+
+extern "C" ZVX_API int ZVX_CALL Pulse(const void* data, int length, int /*reserved*/) {
+  module::StateGuard guard;
+  if (!IsPortOpen()) return kNoPort;
+  // A negative length, or bytes missing, is refused like an over-long block.
+  if (length > kBufferSize || length < 0 || (length > 0 && !data)) return kTooLong;
+  Connection& c = Conn();
+  c.commandBuffer[0] = 0;
+  c.sendLength = 0;
+  if (length > 0) std::memcpy(c.commandBuffer, data, static_cast<std::size_t>(length));
+  c.sendLength = length;
+  const int result = SendBuffer();
+  Record(result);
+  return result;
+}
+
+extern "C" ZVX_API int ZVX_CALL OurSendFile(const char* path, int /*reserved*/) {
+  module::StateGuard guard;
+  if (!IsPortOpen()) return kNoPort;
+  Connection& c = Conn();
+  std::memset(c.commandBuffer, 0, kBufferSize);
+  std::memset(c.workBuffer, 0, kBufferSize);
+  c.sendLength = 0;
+  os::File file;
+  if (!file.Open(path, os::FileMode::kReadExclusive)) return kCannotOpen;
+  for (;;) {
+    std::uint32_t got = 0;
+    if (file.Read(c.commandBuffer, kBufferSize, &got) != os::kErrSuccess) {
+      c.sendLength = 0;
+      return kReadFailed;
+    }
+    c.sendLength = static_cast<int>(got);
+    if (got == 0) return 0;
+    if (const int result = SendBuffer(); result != 0) {
+      Record(result);
+      return result;
+    }
+  }
+}

@@ -1,0 +1,202 @@
+// ChangeCopies: the copy count of stored job files rewritten, every other
+// byte kept, and at every failure the job left whole at its path.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "jobfile/markers.h"
+#include "os/fault.h"
+#include "support/bytes.h"
+#include "support/capture.h"
+#include "transport/connection.h"
+#include "transport/send.h"
+#include "zvxlab.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace zvx {
+namespace {
+
+namespace fs = std::filesystem;
+using os::FaultInjector;
+using os::Op;
+using test::PatternBytes;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+constexpr int kBlock = 10240;
+
+TEST(MarkerTest, ClassifiesTheJobMarkers) {
+  struct Row {
+    const char* text;
+    int number;
+  };
+  const Row rows[] = {{"#BD#", 1},  {"#ED#", 2},  {"#XA#", 6},  {"qp", 7},   {"#CP#", 8},
+                      {"#CO#", 15}, {"ql", 16},   {"\t ", 100}, {"#bd#", 0}, {"#BD", 0},
+                      {"qpqp", 0},  {"\t \t", 0}, {"", 0}};
+  for (const Row& row : rows) EXPECT_EQ(jobfile::ClassifyMarker(row.text), row.number) << row.text;
+}
+
+class ChangeCopiesTest : public test::CaptureTest {
+ protected:
+  // Runs ChangeCopies on a job holding `content`; returns the result.
+  int Change(const std::string& content, int copies) {
+    WriteFileBytes("job.prn", content);
+    return ChangeCopies("job.prn", copies);
+  }
+};
+
+TEST_F(ChangeCopiesTest, ReplacesTheCountAndKeepsEveryOtherByte) {
+  const std::string big = PatternBytes(3 * kBlock + 7);
+  struct Row {
+    std::string before;
+    int copies;
+    std::string after;
+  };
+  const Row rows[] = {
+      {"#BD##CP#", 3, "#BD##CP#3"},
+      {"#BD##CP#12", 0, "#BD##CP#0"},
+      {"#BD##CP#100\r\nA", 5, "#BD##CP#5\r\nA"},
+      {"#BD##CP#5\r\nA", 100, "#BD##CP#100\r\nA"},
+      {"#BD##CP#XYZ", 7, "#BD##CP#7XYZ"},
+      {"#BD##CP#1", -2, "#BD##CP#-2"},
+      {"#BD##CP#0042", INT_MIN, "#BD##CP#-2147483648"},
+      {std::string("#BD##CP#9\0#CP#8", 15), 11, std::string("#BD##CP#11\0#CP#8", 16)},
+      {"#BD##CP#1\n" + big, 25, "#BD##CP#25\n" + big},
+  };
+  transport::Record(7);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.after.substr(0, 20));
+    EXPECT_EQ(Change(row.before, row.copies), 0);
+    EXPECT_EQ(ReadFileBytes("job.prn"), row.after);
+    EXPECT_FALSE(fs::exists("PrnTmp"));
+    EXPECT_EQ(transport::Conn().sendLength, 0);
+  }
+  EXPECT_EQ(GetErrState(), 7);
+  EXPECT_EQ(Sent(), "");
+}
+
+// Without its markers the job stays; "PrnTmp" is left holding what was
+// written before the test failed.
+TEST_F(ChangeCopiesTest, MissingMarkers) {
+  struct Row {
+    std::string job;
+    int code;
+    std::string temp;
+  };
+  const Row rows[] = {
+      {"", -1100, ""},
+      {"#BD", -1100, ""},
+      {std::string("#BD\0#CP#1", 9), -1100, ""},
+      {"#ED##CP#1", -1100, ""},
+      {"#BD#", -1101, "#BD#"},
+      {"#BD##CP", -1101, "#BD#"},
+      {"#BD##CQ#1", -1101, "#BD#"},
+      {std::string("#BD#qp\0\0003", 9), -1101, "#BD#"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.job);
+    EXPECT_EQ(Change(row.job, 3), row.code);
+    EXPECT_EQ(ReadFileBytes("job.prn"), row.job);
+    ASSERT_TRUE(fs::is_regular_file("PrnTmp"));
+    EXPECT_EQ(ReadFileBytes("PrnTmp"), row.temp);
+  }
+}
+
+TEST_F(ChangeCopiesTest, JobOrTemporaryThatCannotBeOpened) {
+  fs::create_directory("folder");
+  const std::string longPath(300, 'p');
+  for (const char* path : {"missing.prn", "folder", longPath.c_str(), "PBuffi.txt",
+                           static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(path ? path : "(null)");
+    EXPECT_EQ(ChangeCopies(path, 1), -2222);
+  }
+  EXPECT_FALSE(fs::exists("PrnTmp"));
+  // A job named like the temporary file is not emptied by creating it.
+  WriteFileBytes("PrnTmp", "#BD##CP#1");
+  EXPECT_EQ(ChangeCopies("PrnTmp", 2), -2223);
+  EXPECT_EQ(ReadFileBytes("PrnTmp"), "#BD##CP#1");
+  fs::remove("PrnTmp");
+  fs::create_directory("PrnTmp");
+  EXPECT_EQ(Change("#BD##CP#1", 2), -2223);
+  EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#1");
+  EXPECT_EQ(Sent(), "");
+}
+
+class ChangeCopiesClosedTest : public test::TempDirTest {};
+
+TEST_F(ChangeCopiesClosedTest, NeedsAnOpenPort) {
+  WriteFileBytes("job.prn", "#BD##CP#1");
+  const int before = GetErrState();
+  EXPECT_EQ(ChangeCopies("job.prn", 2), -1099);
+  EXPECT_EQ(GetErrState(), before);
+  EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#1");
+  EXPECT_FALSE(fs::exists("PrnTmp"));
+}
+
+#if !defined(_WIN32)
+// "PrnTmp" in the current directory cannot be renamed onto another file
+// system: the new job is copied over the old one instead, never leaving it
+// missing.
+TEST_F(ChangeCopiesTest, JobOnAnotherFileSystem) {
+  const fs::path other = "/dev/shm";
+  struct stat here {
+  }, there{};
+  if (::stat(".", &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev) {
+    GTEST_SKIP() << "no second file system";
+  }
+  const fs::path job = other / ("zvx-job-" + std::to_string(::getpid()));
+  const std::string rest = PatternBytes(kBlock + 1);
+  WriteFileBytes(job, "#BD##CP#1;" + rest);
+  EXPECT_EQ(ChangeCopies(job.c_str(), 64), 0);
+  EXPECT_EQ(ReadFileBytes(job), "#BD##CP#64;" + rest);
+  EXPECT_FALSE(fs::exists("PrnTmp"));
+  fs::remove(job);
+}
+#endif
+
+// A failure at any step leaves the job or its complete rewrite at the path,
+// never neither, and no file open.
+TEST_F(ChangeCopiesTest, FailureAtEachStepKeepsTheJobWhole) {
+  const std::string rest = PatternBytes(2 * kBlock + 5);
+  const std::string before = "#BD##CP#42" + rest;
+  const std::string after = "#BD##CP#7" + rest;
+  int reads = 0;
+  int writes = 0;
+  {
+    FaultInjector faults;
+    ASSERT_EQ(Change(before, 7), 0);
+    reads = faults.Calls(Op::kReadFile);
+    writes = faults.Calls(Op::kWriteFileSync);
+  }
+  struct Step {
+    Op op;
+    int calls;
+    int code;
+  };
+  const Step steps[] = {{Op::kReadFile, reads, -2224},
+                        {Op::kWriteFileSync, writes, -2225},
+                        {Op::kFlushFile, 1, -2225},
+                        {Op::kReplaceFile, 1, -2226}};
+  for (const Step& step : steps) {
+    for (int nth = 1; nth <= step.calls; ++nth) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(step.op)) + " call " + std::to_string(nth));
+      WriteFileBytes("job.prn", before);
+      FaultInjector faults;
+      faults.Inject(step.op, nth);
+      EXPECT_EQ(ChangeCopies("job.prn", 7), step.code);
+      EXPECT_EQ(ReadFileBytes("job.prn"), before);
+      EXPECT_FALSE(fs::exists("PrnTmp"));
+      EXPECT_EQ(faults.LiveHandles(), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zvx
