@@ -53,6 +53,12 @@ TEST_F(ConnectionTest, CaptureFileIsEmptiedAtOpen) {
   ASSERT_EQ(OpenPort(0), 0);
   ClosePort();
   EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
+  // The first send of a reopened capture file starts at its beginning.
+  test::WriteFileBytes(Dir() / "PBuffi.txt", "old content");
+  ASSERT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ClosePort();
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
 }
 
 TEST_F(ConnectionTest, OpenReturnsOnlyAfterTheFirstTick) {

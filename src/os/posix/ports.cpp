@@ -117,8 +117,12 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) {
   // The capture file is opened without sharing, and emptied only then.
   if (S_ISREG(st.st_mode)) {
     Err err = LockForSharing(fd, true);
-    if (err == kErrSuccess && disp == Disposition::kCreateAlways && ::ftruncate(fd, 0) != 0) {
-      err = ErrnoToErr(errno);
+    if (err == kErrSuccess && disp == Disposition::kCreateAlways) {
+      if (::ftruncate(fd, 0) == 0) {
+        st.st_size = 0;
+      } else {
+        err = ErrnoToErr(errno);
+      }
     }
     if (err != kErrSuccess) {
       ::close(fd);
