@@ -7,9 +7,29 @@
 
 #include "zvxlab.h"
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace zvx::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Tells apart the directories of test programs that run at the same time
+// (the same program of several builds, too).
+long ProcessId() {
+#if defined(_WIN32)
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
+}  // namespace
 
 void TempDirTest::SetUp() {
   static std::atomic<int> counter{0};
@@ -17,7 +37,7 @@ void TempDirTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::ostringstream name;
   name << "zvx-" << info->test_suite_name() << "-" << counter++ << "-"
-       << std::hash<std::string>{}(info->name()) % 100000 << "-" << std::rand();
+       << std::hash<std::string>{}(info->name()) % 100000 << "-" << ProcessId();
   std::string clean = name.str();
   for (char& c : clean) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
