@@ -1,0 +1,177 @@
+// Benchmark of the streaming exports (run by hand, not a test): OurSendFile
+// and ZVX_PcxGraphicsDownload of one file into the capture file, against
+// `dd bs=10240` of the same file, and ChangeCopies of it against `cp`. Each is
+// run three times and the best time is kept; the peak resident memory is
+// shown after each, to see that it stays flat whatever the file's size.
+//   bench_stream [MiB]   (default 64)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zvxlab.h"
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kBlock = 10240;
+
+// Peak resident memory in KiB (0 where not known).
+long PeakKiB() {
+#if defined(_WIN32)
+  return 0;
+#else
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+#endif
+}
+
+// Best wall time of three runs of `run`, in seconds; false when a run failed.
+// `before` and `after` run around each, untimed.
+bool Best(
+    const std::function<bool()>& run, double* seconds,
+    const std::function<bool()>& before = [] { return true; },
+    const std::function<void()>& after = [] {}) {
+  *seconds = 1e30;
+  for (int i = 0; i < 3; ++i) {
+    if (!before()) return false;
+    const auto start = Clock::now();
+    const bool ok = run();
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    after();
+    if (!ok) return false;
+    if (s < *seconds) *seconds = s;
+  }
+  return true;
+}
+
+// A job file of `bytes` bytes: "#BD##CP#1" and a line end, then varied bytes.
+void MakeJob(const char* path, std::size_t bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string head = "#BD##CP#1\r\n";
+  out << head;
+  std::vector<char> block(kBlock);
+  unsigned v = 1;
+  for (std::size_t done = head.size(); done < bytes;) {
+    for (char& c : block) c = static_cast<char>((v = v * 1103515245u + 12345u) >> 23);
+    const std::size_t n = std::min(block.size(), bytes - done);
+    out.write(block.data(), static_cast<std::streamsize>(n));
+    done += n;
+  }
+}
+
+// Copies `from` to `to` in blocks of 10240 bytes (the plain loop, where no dd
+// is at hand).
+bool PlainCopy(const char* from, const char* to) {
+  std::FILE* in = std::fopen(from, "rb");
+  std::FILE* out = std::fopen(to, "wb");
+  bool ok = in && out;
+  if (ok) {
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    std::vector<char> buf(kBlock);
+    for (std::size_t n; ok && (n = std::fread(buf.data(), 1, buf.size(), in)) > 0;) {
+      ok = std::fwrite(buf.data(), 1, n, out) == n;
+    }
+  }
+  if (in) std::fclose(in);
+  if (out) std::fclose(out);
+  return ok;
+}
+
+// An export timed into a freshly emptied capture file (opening and closing
+// the port untimed).
+bool IntoCapture(const std::function<int()>& call, double* seconds) {
+  return Best([&call] { return call() == 0; }, seconds, [] { return OpenPort(0) == 0; },
+              [] { ClosePort(); });
+}
+
+void Report(const char* what, double seconds, std::size_t bytes, double reference) {
+  const double mibs = bytes / seconds / (1 << 20);
+  std::printf("%-34s %8.3f s %9.1f MiB/s", what, seconds, mibs);
+  if (reference > 0) std::printf("   %.2f of the reference", reference / seconds);
+  std::printf("   peak RSS %ld KiB\n", PeakKiB());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
+  const std::size_t bytes = mib << 20;
+  const fs::path dir = fs::temp_directory_path() / "zvx-bench-stream";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  MakeJob("job.bin", bytes);
+  std::printf("file of %zu MiB; peak RSS before %ld KiB\n", mib, PeakKiB());
+
+  double ref = 0;
+#if defined(_WIN32)
+  const char* refName = "plain 10240-byte copy loop";
+  if (!Best([] { return PlainCopy("job.bin", "ref.out"); }, &ref)) return 1;
+#else
+  const char* refName = "dd bs=10240";
+  if (!Best([] { return std::system("dd if=job.bin of=ref.out bs=10240 status=none") == 0; },
+            &ref)) {
+    return 1;
+  }
+#endif
+  Report(refName, ref, bytes, 0);
+  double plain = 0;
+  if (!Best([] { return PlainCopy("job.bin", "plain.out"); }, &plain)) return 1;
+  Report("plain 10240-byte copy loop", plain, bytes, ref);
+
+  double t = 0;
+  if (!IntoCapture([] { return OurSendFile("job.bin", 0); }, &t)) return 1;
+  Report("OurSendFile", t, bytes, ref);
+  if (fs::file_size("PBuffi.txt") != bytes) return 1;
+  if (!IntoCapture([] { return ZVX_PcxGraphicsDownload("job", "job.bin"); }, &t)) return 1;
+  Report("ZVX_PcxGraphicsDownload", t, bytes, ref);
+
+  double cp = 0;
+#if defined(_WIN32)
+  const char* cpName = "copy_file";
+  if (!Best([] { return fs::copy_file("job.bin", "cp.out", fs::copy_options::overwrite_existing); },
+            &cp)) {
+    return 1;
+  }
+#else
+  const char* cpName = "cp";
+  if (!Best([] { return std::system("cp job.bin cp.out") == 0; }, &cp)) return 1;
+#endif
+  Report(cpName, cp, bytes, 0);
+#if !defined(_WIN32)
+  // ChangeCopies flushes the new job to the disk before it replaces the old
+  // one; this is cp made as durable.
+  double cpSync = 0;
+  if (!Best([] { return std::system("cp job.bin cp.out && sync cp.out") == 0; }, &cpSync)) {
+    return 1;
+  }
+  Report("cp, then sync of the copy", cpSync, bytes, 0);
+#endif
+  if (OpenPort(0) != 0) return 1;
+  int copies = 1;
+  const bool ok =
+      Best([&copies] { return ChangeCopies("job.bin", copies++ % 2 ? 5 : 1) == 0; }, &t);
+  ClosePort();
+  if (!ok) return 1;
+  Report("ChangeCopies (flushed to disk)", t, bytes, cp);
+#if !defined(_WIN32)
+  Report("ChangeCopies against cp + sync", t, bytes, cpSync);
+#endif
+
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(dir);
+  return 0;
+}
