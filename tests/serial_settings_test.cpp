@@ -192,6 +192,9 @@ TEST_F(SerialLineTest, SwitchesRateAndHandshakingAndBack) {
   EXPECT_EQ(Received(bytes.size()), bytes);
 }
 
+#if !defined(_WIN32)
+
+// Rates the line cannot run (the pty of the Wine prefix takes any rate).
 TEST_F(SerialLineTest, RateTheDeviceRefuses) {
   ASSERT_EQ(SetPCComPort(19200, 1), 0);
   ASSERT_TRUE(LineIs(kLine19200Handshaking));
@@ -203,8 +206,6 @@ TEST_F(SerialLineTest, RateTheDeviceRefuses) {
   EXPECT_TRUE(LineIs(kLine19200Handshaking));  // the line keeps its settings
   EXPECT_EQ(GetErrState(), 7);
 }
-
-#if !defined(_WIN32)
 
 // A printer that stops reading: the pty's buffer is full, the send waits
 // (each write up to its time-out, 2 ms per byte plus 2 s) until RequestAbort
