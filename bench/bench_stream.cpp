@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
   double cp = 0;
 #if defined(_WIN32)
   const char* cpName = "copy_file";
-  if (!Best([] { return fs::copy_file("job.bin", "cp.out", fs::copy_options::overwrite_existing); },
-            &cp)) {
+  if (!Best([] { return fs::copy_file("job.bin", "cp.out"); }, &cp,
+            [] { return fs::remove("cp.out") || !fs::exists("cp.out"); })) {
     return 1;
   }
 #else
