@@ -50,6 +50,110 @@ ZVX_API int ZVX_CALL ZVX_ClearBuffer(void);
 
 /* ---- setup, layout, control, text, barcodes, forms, variables, counters ---- */
 
+/* Each builder sends one command and returns 0, its port-closed code (nothing
+ * recorded), its validation code or its send-failure code (both recorded).
+ * Codes are listed as closed / invalid / send. "unsigned" arguments are
+ * compared as unsigned, so a negative value is out of every range. */
+
+/* The identification banner (four lines). -3227 / - / -3001. */
+ZVX_API int ZVX_CALL ZVX_GetInfo(void);
+/* "H": darkness 0..20; any other value is sent as 10. -3239 / - / -3012. */
+ZVX_API int ZVX_CALL ZVX_SetDarkness(unsigned int darkness);
+/* "S": print speed 0..6. -3244 / -3058 / -3057. */
+ZVX_API int ZVX_CALL ZVX_SetPrintSpeed(unsigned int speed);
+/* "O": one of P, L, D, C, N. -3243 / -3049 / -3048. */
+ZVX_API int ZVX_CALL ZVX_SetPrinterState(char state);
+/* "Z": B or T. -3240 / -3069 / -3068. */
+ZVX_API int ZVX_CALL ZVX_SetDirection(char direction);
+/* "Q": height 1..65535, gap 16..240. Out of range sends nothing and returns
+ * the result of that empty send. -3241 / - / -3054. */
+ZVX_API int ZVX_CALL ZVX_SetLabelHeight(unsigned int height, unsigned int gap);
+/* "q": label width, unchecked. -3242 / - / -3055. */
+ZVX_API int ZVX_CALL ZVX_SetLabelWidth(int width);
+/* "R": coordinate origin, unchecked. -3238 / - / -3056. */
+ZVX_API int ZVX_CALL ZVX_SetCoordinateOrigin(int x, int y);
+/* "JB". -3204 / - / -3041. */
+ZVX_API int ZVX_CALL ZVX_DisableBackFeed(void);
+/* "JF": unchecked. -3219 / - / -3042. */
+ZVX_API int ZVX_CALL ZVX_EnableBackFeed(int p1);
+/* "UN". -3205 / - / -3060. */
+ZVX_API int ZVX_CALL ZVX_DisableErrorReport(void);
+/* "US". -3220 / - / -3061. */
+ZVX_API int ZVX_CALL ZVX_EnableErrorReport(void);
+/* "ZN". -3221 / - / -3070. */
+ZVX_API int ZVX_CALL ZVX_EnableFlASH(void);
+/* "ZS". -3206 / - / -3071. */
+ZVX_API int ZVX_CALL ZVX_DisableFLASH(void);
+/* "LE": unchecked. -3212 / - / -3043. */
+ZVX_API int ZVX_CALL ZVX_DrawLineXor(int p1, int p2, int p3, int p4);
+/* "LE" (the same command as ZVX_DrawLineXor). -3211 / - / -3044. */
+ZVX_API int ZVX_CALL ZVX_DrawLineOr(int p1, int p2, int p3, int p4);
+/* "LW": unchecked. -3217 / - / -3046. */
+ZVX_API int ZVX_CALL ZVX_DrawWhiteLine(int p1, int p2, int p3, int p4);
+/* "LS": unchecked. -3210 / - / -3045. */
+ZVX_API int ZVX_CALL ZVX_DrawDiagonal(int p1, int p2, int p3, int p4, int p5);
+/* "X": unchecked. -3214 / - / -3065. */
+ZVX_API int ZVX_CALL ZVX_DrawRectangle(int p1, int p2, int p3, int p4, int p5);
+/* "W": both 1..65535. -3234 / -3051 / -3050. */
+ZVX_API int ZVX_CALL ZVX_PrintLabel(unsigned int p1, unsigned int p2);
+/* "WA": p1 1..65535; p2 outside 1..65535 is sent as 1. -3235 / -3053 / -3052. */
+ZVX_API int ZVX_CALL ZVX_PrintLabelAuto(unsigned int p1, unsigned int p2);
+/* "#UM>CP": 1..999 right-aligned in three places; any other value is sent as
+ * 1. -3250 / - / -3101. */
+ZVX_API int ZVX_CALL ZVX_CutPage(unsigned int p1);
+/* "U". -3231 / - / -3059. */
+ZVX_API int ZVX_CALL ZVX_PrintConfigunation(void);
+/* "?". -3207 / - / -3072. */
+ZVX_API int ZVX_CALL ZVX_Download(void);
+/* "^@". -3237 / - / -3073. */
+ZVX_API int ZVX_CALL ZVX_Reset(void);
+/* "^ee". -3200 / - / -3074. */
+ZVX_API int ZVX_CALL ZVX_FeedBack(void);
+/* "EI". -3246 / - / -3014. */
+ZVX_API int ZVX_CALL ZVX_SoftFontList(void);
+/* "EK": A..Z or '*'. -3245 / -3015 / -3016. */
+ZVX_API int ZVX_CALL ZVX_SoftFontDel(char font);
+/* "FI". -3226 / - / -3018. */
+ZVX_API int ZVX_CALL ZVX_FormList(void);
+/* "FE": ends a form download. -3225 / - / -3017. */
+ZVX_API int ZVX_CALL ZVX_FormEnd(void);
+
+/* "T": a text field. rotation 0..3; font 1..5 (numbers), 'A'..'Z' or 'a';
+ * multipliers 1..24; style N or R; text at most 100 characters without CR or
+ * LF. -3215 / -3003 / -3002. */
+ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char font, int hMultiplier,
+                                  int vMultiplier, char style, const char* text);
+/* "B": a barcode field. rotation 0..3; barcodeType written unquoted, without
+ * CR or LF; p8 N or B; data as for ZVX_DrawText. -3208 / -3009 / -3008. */
+ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation, const char* barcodeType, int p5,
+                                     int p6, int p7, char p8, const char* data);
+/* "b...P": a PDF417 symbol. s 0..8, c 0..1, x 0..8, y 4..99, t 0..1, o 0..3;
+ * data present, at most 2710 characters, without CR or LF. No port-closed
+ * code: with no port open, arguments are still checked (-3250), and then the
+ * result follows the error register: 0 when it holds 0, else -3008 recorded.
+ * - / -3250 / -3008. */
+ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int p3, int p4, int sValue, int cValue,
+                                          int xValue, int yValue, int rValue, int lValue,
+                                          int tValue, int oValue, const char* data);
+
+/* Stored forms, by name (at most 16 characters, without CR or LF; the empty
+ * name passes). Codes: closed / working memory / invalid name / send. */
+/* "FS": starts a form download; ZVX_FormEnd ends it. -3224 / -3025 / -3026 / -3027. */
+ZVX_API int ZVX_CALL ZVX_FormDownload(const char* name);
+/* "FK": deletes a stored form. -3223 / -3019 / -3020 / -3021. */
+ZVX_API int ZVX_CALL ZVX_FormDel(const char* name);
+/* "FR": runs a stored form. -3222 / -3022 / -3023 / -3024. */
+ZVX_API int ZVX_CALL ZVX_ExecForm(const char* name);
+
+/* "V": variable p1 0..99, length p2 1..99, justification L, C, R or N (-3064),
+ * then a line with the prompt p4 quoted (at most 100 characters, without CR
+ * or LF: -3063). -3203 / -3064, -3063 / -3062. */
+ZVX_API int ZVX_CALL ZVX_DefineVariable(unsigned int p1, unsigned int p2, char p3, const char* p4);
+/* "C": counter p1 0..9, length p2 1..40, justification L, C, R or N; p4 the
+ * step written unquoted, p5 the prompt quoted; each at most 100 characters
+ * without CR or LF. -3202 / -3011 / -3010. */
+ZVX_API int ZVX_CALL ZVX_DefineCounter(int p1, int p2, char p3, const char* p4, const char* p5);
+
 /* ---- graphics store --------------------------------------------------------- */
 
 /* Names of stored graphics have at most 16 characters (the empty name passes)

@@ -1,0 +1,52 @@
+// The PDF417 symbol ("b...P"). Unlike the other builders it makes no
+// port-open test: with no port open the command is formatted into a scratch
+// area of its own, and the send step then reports the error register's value.
+#include "commands/checks.h"
+#include "commands/frame.h"
+#include "transport/send.h"
+#include "zvxlab.h"
+
+namespace zvx::commands {
+namespace {
+
+constexpr int kInvalid = -3250;
+constexpr int kSendFailed = -3008;
+constexpr std::size_t kMaxData = 2710;
+
+// The fixed fields (twelve numbers of at most eleven characters, and 24
+// letters, commas and the opening quote), the data, the closing quote with CR
+// LF, and the NUL.
+constexpr std::size_t kMaxCommand = 12 * 11 + 24 + kMaxData + 3 + 1;
+static_assert(kMaxCommand <= static_cast<std::size_t>(transport::kBufferSize));
+
+// The data is present, holds at most kMaxData characters and no CR or LF.
+// Reads no more than kMaxData + 1 bytes of it.
+bool IsData(const char* data) {
+  if (!data) return false;
+  std::size_t length = 0;
+  while (length <= kMaxData && data[length] != '\0') ++length;
+  return length <= kMaxData && !HasLineBreak(data);
+}
+
+}  // namespace
+}  // namespace zvx::commands
+
+extern "C" ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int p3, int p4, int sValue,
+                                                     int cValue, int xValue, int yValue,
+                                                     int rValue, int lValue, int tValue,
+                                                     int oValue, const char* data) {
+  using namespace zvx::commands;
+  zvx::module::StateGuard guard;
+  const bool open = zvx::transport::IsPortOpen();
+  char scratch[kMaxCommand];
+  CommandWriter w = open ? BeginCommand() : CommandWriter(scratch, sizeof scratch);
+  if (!InRange(cValue, 0, 1) || !InRange(oValue, 0, 3) || !InRange(xValue, 0, 8) ||
+      !InRange(yValue, 4, 99) || !InRange(sValue, 0, 8) || !InRange(tValue, 0, 1) || !IsData(data))
+    return Refuse(kInvalid);
+  if (!w.Printf("b%d,%d,P,%d,%d,s%d,c%d,x%d,y%d,r%d,l%d,t%d,o%d,\"", x, y, p3, p4, sValue, cValue,
+                xValue, yValue, rValue, lValue, tValue, oValue) ||
+      !w.Append(data) || !w.Append("\"\r\n"))
+    return Refuse(kInvalid);
+  if (open) return SendCommand(kSendFailed);
+  return zvx::transport::SendBuffer() < 0 ? Refuse(kSendFailed) : 0;
+}

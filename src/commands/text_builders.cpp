@@ -1,0 +1,61 @@
+// The text field ("T") and the barcode field ("B"): fixed fields, then the
+// caller's text quoted, whose CR LF ends the command.
+#include "commands/checks.h"
+#include "commands/frame.h"
+#include "zvxlab.h"
+
+namespace zvx::commands {
+namespace {
+
+constexpr FrameCodes kTextCodes{-3215, -3002};
+constexpr int kTextInvalid = -3003;
+constexpr FrameCodes kBarcodeCodes{-3208, -3008};
+constexpr int kBarcodeInvalid = -3009;
+
+constexpr int kMaxMultiplier = 24;
+constexpr int kFirstLetter = 'A';  // font values below it are resident-font numbers
+
+bool IsRotation(int rotation) { return InRange(rotation, 0, 3); }
+
+// The resident fonts 1..5 as numbers (not digit characters), the letters A..Z
+// and the letter a.
+bool IsFont(char font) { return InRange(font, '\1', '\5') || InRange(font, 'A', 'Z') || font == 'a'; }
+
+}  // namespace
+}  // namespace zvx::commands
+
+extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char font,
+                                             int hMultiplier, int vMultiplier, char style,
+                                             const char* text) {
+  using namespace zvx::commands;
+  return RunFrame(kTextCodes, [&](CommandWriter& w) {
+    char quoted[kQuotedTextSize];
+    if (!IsRotation(rotation) || !IsFont(font) || !InRange(hMultiplier, 1, kMaxMultiplier) ||
+        !InRange(vMultiplier, 1, kMaxMultiplier) || !OneOf(style, "NR") ||
+        !QuoteText(text, quoted))
+      return kTextInvalid;
+    const bool fixed = font < kFirstLetter
+                           ? w.Printf("T%d,%d,%d,%d,%d,%d,%c,", x, y, rotation, font, hMultiplier,
+                                      vMultiplier, style)
+                           : w.Printf("T%d,%d,%d,%c,%d,%d,%c,", x, y, rotation, font, hMultiplier,
+                                      vMultiplier, style);
+    return fixed && w.Append(quoted) ? 0 : kTextInvalid;
+  });
+}
+
+extern "C" ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation,
+                                                const char* barcodeType, int p5, int p6, int p7,
+                                                char p8, const char* data) {
+  using namespace zvx::commands;
+  return RunFrame(kBarcodeCodes, [&](CommandWriter& w) {
+    char quoted[kQuotedTextSize];
+    if (!IsRotation(rotation) || !OneOf(p8, "NB") || !QuoteText(data, quoted) || !barcodeType ||
+        HasLineBreak(barcodeType))
+      return kBarcodeInvalid;
+    // A barcode type too long for the command buffer is refused whole.
+    return w.Printf("B%d,%d,%d,%s,%d,%d,%d,%c,%s", x, y, rotation, barcodeType, p5, p6, p7, p8,
+                    quoted)
+               ? 0
+               : kBarcodeInvalid;
+  });
+}
