@@ -32,9 +32,9 @@ bool IsData(const char* data) {
 }  // namespace zvx::commands
 
 extern "C" ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int p3, int p4, int sValue,
-                                                     int cValue, int xValue, int yValue,
-                                                     int rValue, int lValue, int tValue,
-                                                     int oValue, const char* data) {
+                                                     int cValue, int xValue, int yValue, int rValue,
+                                                     int lValue, int tValue, int oValue,
+                                                     const char* data) {
   using namespace zvx::commands;
   zvx::module::StateGuard guard;
   const bool open = zvx::transport::IsPortOpen();

@@ -19,33 +19,31 @@ bool IsRotation(int rotation) { return InRange(rotation, 0, 3); }
 
 // The resident fonts 1..5 as numbers (not digit characters), the letters A..Z
 // and the letter a.
-bool IsFont(char font) { return InRange(font, '\1', '\5') || InRange(font, 'A', 'Z') || font == 'a'; }
+bool IsFont(char font) {
+  return InRange(font, '\1', '\5') || InRange(font, 'A', 'Z') || font == 'a';
+}
 
 }  // namespace
 }  // namespace zvx::commands
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char font,
-                                             int hMultiplier, int vMultiplier, char style,
-                                             const char* text) {
+extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char font, int hMultiplier,
+                                             int vMultiplier, char style, const char* text) {
   using namespace zvx::commands;
   return RunFrame(kTextCodes, [&](CommandWriter& w) {
     char quoted[kQuotedTextSize];
     if (!IsRotation(rotation) || !IsFont(font) || !InRange(hMultiplier, 1, kMaxMultiplier) ||
-        !InRange(vMultiplier, 1, kMaxMultiplier) || !OneOf(style, "NR") ||
-        !QuoteText(text, quoted))
+        !InRange(vMultiplier, 1, kMaxMultiplier) || !OneOf(style, "NR") || !QuoteText(text, quoted))
       return kTextInvalid;
-    const bool fixed = font < kFirstLetter
-                           ? w.Printf("T%d,%d,%d,%d,%d,%d,%c,", x, y, rotation, font, hMultiplier,
-                                      vMultiplier, style)
-                           : w.Printf("T%d,%d,%d,%c,%d,%d,%c,", x, y, rotation, font, hMultiplier,
-                                      vMultiplier, style);
+    const bool fixed = font < kFirstLetter ? w.Printf("T%d,%d,%d,%d,%d,%d,%c,", x, y, rotation,
+                                                      font, hMultiplier, vMultiplier, style)
+                                           : w.Printf("T%d,%d,%d,%c,%d,%d,%c,", x, y, rotation,
+                                                      font, hMultiplier, vMultiplier, style);
     return fixed && w.Append(quoted) ? 0 : kTextInvalid;
   });
 }
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation,
-                                                const char* barcodeType, int p5, int p6, int p7,
-                                                char p8, const char* data) {
+extern "C" ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation, const char* barcodeType,
+                                                int p5, int p6, int p7, char p8, const char* data) {
   using namespace zvx::commands;
   return RunFrame(kBarcodeCodes, [&](CommandWriter& w) {
     char quoted[kQuotedTextSize];
