@@ -1,19 +1,44 @@
-/* Sample program: opens the capture file (port 0), sends a command and shows
- * what reached the capture file "PBuffi.txt" in the current directory. */
+/* Sample program: opens the capture file (port 0), builds a shipping label
+ * (size, origin, speed, darkness, a text, a Code 128 barcode, a PDF417 symbol,
+ * a box, a line, a serial-number counter) and prints it; then shows what
+ * reached the capture file "PBuffi.txt" in the current directory. */
 #include <stdio.h>
 
 #include "zvxlab.h"
 
-static int check(const char* what, int result) {
-  printf("%-24s -> %d\n", what, result);
-  return result;
+static int failures = 0;
+
+static void check(const char* what, int result) {
+  printf("%-44s -> %d\n", what, result);
+  if (result != 0) ++failures;
 }
 
 int main(void) {
-  if (check("OpenPort(0)", OpenPort(0)) != 0) return 1;
+  int opened = OpenPort(0);
+  printf("%-44s -> %d\n", "OpenPort(0)", opened);
+  if (opened != 0) return 1;
+
   check("ZVX_ClearBuffer()", ZVX_ClearBuffer());
+  check("ZVX_SetLabelHeight(400, 24)", ZVX_SetLabelHeight(400, 24));
+  check("ZVX_SetLabelWidth(832)", ZVX_SetLabelWidth(832));
+  check("ZVX_SetCoordinateOrigin(0, 0)", ZVX_SetCoordinateOrigin(0, 0));
+  check("ZVX_SetPrintSpeed(4)", ZVX_SetPrintSpeed(4));
+  check("ZVX_SetDarkness(12)", ZVX_SetDarkness(12));
+  check("ZVX_DefineCounter(0, 6, 'L', \"+1\", \"Serial\")",
+        ZVX_DefineCounter(0, 6, 'L', "+1", "Serial"));
+  check("ZVX_DrawText(30, 20, 0, 3, 1, 1, 'N', ...)",
+        ZVX_DrawText(30, 20, 0, 3, 1, 1, 'N', "ZORVEX Logistics"));
+  /* Barcode type "1": Code 128. */
+  check("ZVX_DrawBarcode(30, 70, 0, \"1\", ...)",
+        ZVX_DrawBarcode(30, 70, 0, "1", 2, 4, 80, 'B', "SHIP-0042"));
+  check(
+      "ZVX_DrawBar2D_Pdf417(520, 70, ...)",
+      ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0, "TO:Dock 7;ORDER:42;QTY:12"));
+  check("ZVX_DrawRectangle(10, 10, 4, 810, 380)", ZVX_DrawRectangle(10, 10, 4, 810, 380));
+  check("ZVX_DrawLineOr(10, 190, 800, 4)", ZVX_DrawLineOr(10, 190, 800, 4));
+  check("ZVX_PrintLabel(1, 1)", ZVX_PrintLabel(1, 1));
   ClosePort();
-  printf("GetErrState()            -> %d\n", GetErrState());
+  printf("%-44s -> %d\n", "GetErrState()", GetErrState());
 
   FILE* f = fopen("PBuffi.txt", "rb");
   if (!f) {
@@ -34,5 +59,5 @@ int main(void) {
     }
   }
   fclose(f);
-  return 0;
+  return failures == 0 ? 0 : 1;
 }
