@@ -46,8 +46,12 @@ int SendCommand(int sendCode) {
 }
 
 char* QuoteText(const char* text, char* out) {
-  if (!text || std::strlen(text) > kMaxQuotedText || HasLineBreak(text)) return nullptr;
-  std::snprintf(out, kQuotedTextSize, "\"%s\"\r\n", text);
+  if (!text) return nullptr;
+  const std::size_t n = std::strlen(text);
+  if (n > kMaxQuotedText || HasLineBreak(text)) return nullptr;
+  out[0] = '"';
+  std::memcpy(out + 1, text, n);
+  std::memcpy(out + 1 + n, "\"\r\n", 4);  // with the NUL
   return out;
 }
 

@@ -1,6 +1,8 @@
 // The PDF417 symbol ("b...P"). Unlike the other builders it makes no
 // port-open test: with no port open the command is formatted into a scratch
 // area of its own, and the send step then reports the error register's value.
+#include <cstring>
+
 #include "commands/checks.h"
 #include "commands/frame.h"
 #include "transport/send.h"
@@ -20,12 +22,8 @@ constexpr std::size_t kMaxCommand = 12 * 11 + 24 + kMaxData + 3 + 1;
 static_assert(kMaxCommand <= static_cast<std::size_t>(transport::kBufferSize));
 
 // The data is present, holds at most kMaxData characters and no CR or LF.
-// Reads no more than kMaxData + 1 bytes of it.
 bool IsData(const char* data) {
-  if (!data) return false;
-  std::size_t length = 0;
-  while (length <= kMaxData && data[length] != '\0') ++length;
-  return length <= kMaxData && !HasLineBreak(data);
+  return data && std::strlen(data) <= kMaxData && !HasLineBreak(data);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char fo
     if (!IsRotation(rotation) || !IsFont(font) || !InRange(hMultiplier, 1, kMaxMultiplier) ||
         !InRange(vMultiplier, 1, kMaxMultiplier) || !OneOf(style, "NR") || !QuoteText(text, quoted))
       return kTextInvalid;
+    // The fixed fields with the font as a number or as the letter, then the quoted text.
     const bool fixed = font < kFirstLetter ? w.Printf("T%d,%d,%d,%d,%d,%d,%c,", x, y, rotation,
                                                       font, hMultiplier, vMultiplier, style)
                                            : w.Printf("T%d,%d,%d,%c,%d,%d,%c,", x, y, rotation,

@@ -1,0 +1,104 @@
+// Benchmark of the text and PDF417 builders (run by hand, not a test): calls
+// per second into the capture file, each against a plain loop writing the same
+// command bytes to a file with the OS call.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "zvxlab.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double PlainWritesPerSecond(const std::string& bytes, int n) {
+  const auto start = Clock::now();
+#if defined(_WIN32)
+  HANDLE h = CreateFileA("plain.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  for (int i = 0; i < n; ++i) {
+    DWORD written;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+  CloseHandle(h);
+#else
+  int fd = open("plain.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  for (int i = 0; i < n; ++i) {
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) break;
+  }
+  close(fd);
+#endif
+  return n / Seconds(Clock::now() - start);
+}
+
+// Calls per second of `call` into a fresh capture file; also gives the bytes
+// of one call.
+double CallsPerSecond(const std::function<int()>& call, int n, std::string* one) {
+  if (OpenPort(0) != 0) return 0;
+  call();
+  ClosePort();
+  std::FILE* f = std::fopen("PBuffi.txt", "rb");
+  one->clear();
+  for (int c; f && (c = std::fgetc(f)) != EOF;) one->push_back(static_cast<char>(c));
+  if (f) std::fclose(f);
+
+  if (OpenPort(0) != 0) return 0;
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i) {
+    if (call() != 0) return 0;
+  }
+  const double rate = n / Seconds(Clock::now() - start);
+  ClosePort();
+  return rate;
+}
+
+// The best of three rounds each, taken in turns.
+void Compare(const char* what, const std::function<int()>& call, int n) {
+  std::string bytes;
+  double library = 0;
+  double plain = 0;
+  for (int round = 0; round < 3; ++round) {
+    library = std::max(library, CallsPerSecond(call, n, &bytes));
+    plain = std::max(plain, PlainWritesPerSecond(bytes, n));
+  }
+  std::printf("%-34s %9.0f per second, plain %zu-byte writes %9.0f per second, ratio %.2f\n", what,
+              library, bytes.size(), plain, plain / library);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const auto dir = std::filesystem::temp_directory_path() / "zvx-bench-builders";
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+
+  const std::string data(2710, 'p');
+  Compare(
+      "ZVX_DrawText (100 characters)",
+      [text = std::string(100, 't')] {
+        return ZVX_DrawText(30, 20, 0, 3, 1, 1, 'N', text.c_str());
+      },
+      n);
+  Compare(
+      "ZVX_DrawBar2D_Pdf417 (2710 chars)",
+      [&] { return ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0, data.c_str()); },
+      n);
+  std::printf("(ratio = plain / library; target <= 1.5)\n");
+
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::filesystem::remove_all(dir);
+  return 0;
+}
