@@ -22,7 +22,7 @@ constexpr unsigned kMinusOne = static_cast<unsigned>(-1);
 // The three name builders with their letters and codes.
 struct NameBuilder {
   const char* name;
-  int (*call)(const char*);
+  int(ZVX_CALL* call)(const char*);
   std::string letters;
   int memory;
   int invalid;
