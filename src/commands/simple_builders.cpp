@@ -23,8 +23,9 @@ constexpr int kNone = 0;
 // then sends an empty command and returns that send's result.
 constexpr int kEmptySend = 1;
 
-// Longest simple command: "LS" with five ints of eleven characters.
-constexpr std::size_t kSimpleCommandSize = 128;
+// Room for the longest simple command: the banner, or "LS" with five ints of
+// eleven characters.
+constexpr std::size_t kSimpleCommandSize = 160;
 
 // The identification banner: maker, legal notice with year and version, the
 // library's name token, rights notice.
@@ -33,6 +34,7 @@ constexpr char kBanner[] =
     "ZORVEX label printer library (c) 2024, version 1.0.0\r\n"
     "ZVXLABJDLL,\r\n"
     "All rights reserved.\r\n";
+static_assert(sizeof kBanner <= kSimpleCommandSize);
 
 // Runs the frame for one row: refuses when `valid` is false, else formats
 // `format` with the values and sends it.
@@ -106,3 +108,5 @@ ZVX_EXPORT ZVX_SoftFontDel(char p1)                                  { return Si
 ZVX_EXPORT ZVX_FormList(void)                                        { return Simple({-3226, kNone,      -3018}, true,                                            "FI\r\n"); }
 ZVX_EXPORT ZVX_FormEnd(void)                                         { return Simple({-3225, kNone,      -3017}, true,                                            "FE\r\n"); }
 // clang-format on
+
+#undef ZVX_EXPORT
