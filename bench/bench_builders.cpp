@@ -9,39 +9,14 @@
 #include <functional>
 #include <string>
 
+#include "bench_support.h"
 #include "zvxlab.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double PlainWritesPerSecond(const std::string& bytes, int n) {
-  const auto start = Clock::now();
-#if defined(_WIN32)
-  HANDLE h = CreateFileA("plain.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  for (int i = 0; i < n; ++i) {
-    DWORD written;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  }
-  CloseHandle(h);
-#else
-  int fd = open("plain.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  for (int i = 0; i < n; ++i) {
-    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) break;
-  }
-  close(fd);
-#endif
-  return n / Seconds(Clock::now() - start);
-}
+using zvx::bench::Clock;
+using zvx::bench::PlainWritesPerSecond;
+using zvx::bench::Seconds;
 
 // Calls per second of `call` into a fresh capture file; also gives the bytes
 // of one call.
@@ -81,9 +56,7 @@ void Compare(const char* what, const std::function<int()>& call, int n) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const auto dir = std::filesystem::temp_directory_path() / "zvx-bench-builders";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  const zvx::bench::ScratchDirectory scratch("zvx-bench-builders");
 
   const std::string data(2710, 'p');
   Compare(
@@ -98,7 +71,5 @@ int main(int argc, char** argv) {
       n);
   std::printf("(ratio = plain / library; target <= 1.5)\n");
 
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
-  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -6,21 +6,18 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench_support.h"
 #include "zvxlab.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <fcntl.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using zvx::bench::Clock;
+using zvx::bench::PlainWritesPerSecond;
+using zvx::bench::Seconds;
 
 // Process CPU time (all threads), in seconds.
 double CpuSeconds() {
@@ -39,26 +36,6 @@ double CpuSeconds() {
 #endif
 }
 
-double PlainWritesPerSecond(int n) {
-  const char bytes[3] = {'N', '\r', '\n'};
-  const auto start = Clock::now();
-#if defined(_WIN32)
-  HANDLE h = CreateFileA("plain.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  for (int i = 0; i < n; ++i) {
-    DWORD written;
-    WriteFile(h, bytes, 3, &written, nullptr);
-  }
-  CloseHandle(h);
-#else
-  int fd = open("plain.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  for (int i = 0; i < n; ++i) {
-    if (write(fd, bytes, 3) != 3) break;
-  }
-  close(fd);
-#endif
-  return n / Seconds(Clock::now() - start);
-}
-
 double ClearBufferCallsPerSecond(int n) {
   if (OpenPort(0) != 0) return 0;
   const auto start = Clock::now();
@@ -72,11 +49,9 @@ double ClearBufferCallsPerSecond(int n) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 200000;
-  const auto dir = std::filesystem::temp_directory_path() / "zvx-bench-send";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  const zvx::bench::ScratchDirectory scratch("zvx-bench-send");
 
-  const double plain = PlainWritesPerSecond(n);
+  const double plain = PlainWritesPerSecond("N\r\n", n);
   const double library = ClearBufferCallsPerSecond(n);
   std::printf("plain 3-byte writes:    %10.0f per second\n", plain);
   std::printf("ZVX_ClearBuffer calls:  %10.0f per second\n", library);
@@ -97,7 +72,5 @@ int main(int argc, char** argv) {
       "OpenPort/ClosePort cycle: %.2f ms CPU for %.1f ms wall (target < 5 ms CPU, >= 100 ms "
       "wall)\n",
       cpu / cycles * 1e3, wall / cycles * 1e3);
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
-  std::filesystem::remove_all(dir);
   return 0;
 }

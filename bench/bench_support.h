@@ -1,0 +1,63 @@
+// What the benchmarks share: the clock, and the plain loop that writes the
+// same bytes to a file with the OS call, the yardstick of the library's sends.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace zvx::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Writes of `bytes` per second into a new file "plain.txt", one OS call each.
+inline double PlainWritesPerSecond(const std::string& bytes, int n) {
+  const auto start = Clock::now();
+#if defined(_WIN32)
+  HANDLE h = CreateFileA("plain.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  for (int i = 0; i < n; ++i) {
+    DWORD written;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+  CloseHandle(h);
+#else
+  int fd = open("plain.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  for (int i = 0; i < n; ++i) {
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) break;
+  }
+  close(fd);
+#endif
+  return n / Seconds(Clock::now() - start);
+}
+
+// The current directory, for the length of a run: a fresh one under the
+// temporary directory, removed at the end.
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(const char* name)
+      : dir_(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  ~ScratchDirectory() {
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace zvx::bench
