@@ -1,0 +1,34 @@
+// Stores a monochrome bitmap in the printer's graphics store: writes it as a
+// version-5 PCX file "zorvex.pcx" in the current directory, sends the delete
+// and download commands for the stored name and deletes the file again.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/bitmap_info.h"
+
+namespace zvx::raster {
+
+inline constexpr int kPcxClosed = -3248;       // no port open (not recorded)
+inline constexpr int kPcxNoHeader = -3075;     // header block not allocated
+inline constexpr int kPcxNoRowBuffer = -3076;  // row buffer not allocated
+inline constexpr int kPcxNoFile = -3078;       // file not created (or its path too long)
+inline constexpr int kPcxRowTooLong = -3079;   // an image the PCX file cannot hold
+
+inline constexpr char kPcxFileName[] = "zorvex.pcx";
+inline constexpr int kPcxHeaderSize = 128;
+inline constexpr int kPcxRowBufferSize = 1024;
+inline constexpr int kPcxPathSize = 260;  // with the terminating NUL
+
+// Widths and heights whose last pixel the header's 16-bit Xmax and Ymax hold.
+inline constexpr std::int32_t kPcxMaxSide = 65536;
+inline constexpr bool FitsPcx(std::int64_t width, std::int64_t height) {
+  return width >= 1 && height >= 1 && width <= kPcxMaxSide && height <= kPcxMaxSide;
+}
+
+// `rows` holds biHeight rows of biWidth / 8 bytes, top row first, bit 7 the
+// leftmost pixel. Returns the download's result (recorded, 0 included) or one
+// of the codes above (recorded, except kPcxClosed). No call leaves the file.
+int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, const char* name);
+
+}  // namespace zvx::raster

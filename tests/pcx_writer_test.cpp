@@ -1,0 +1,208 @@
+// The PCX image writer: row coding, the file it stores, and its failures.
+#include "raster/pcx_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "os/fault.h"
+#include "raster/pcx_row.h"
+#include "support/capture.h"
+#include "support/pcx_image.h"
+#include "support/stored_graphic.h"
+#include "transport/send.h"
+#include "zvxlab.h"
+
+namespace zvx {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Encode(const Bytes& row, std::size_t capacity = raster::kPcxRowBufferSize) {
+  Bytes out(capacity + 16, 0xEE);
+  const int n = raster::EncodePcxRow(row.data(), row.size(), out.data(), capacity);
+  for (std::size_t i = capacity; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "written past";
+  if (n < 0) return {0xDE, 0xAD};
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+Bytes Repeat(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
+
+TEST(EncodePcxRowTest, RowsThatMatter) {
+  const struct {
+    const char* what;
+    Bytes row;
+    Bytes encoded;
+  } cases[] = {
+      {"empty", {}, {}},
+      {"four zeros", {0, 0, 0, 0}, {0xC4, 0x00}},
+      {"single bytes below, at and above 0x40",
+       {0x00, 0x3F, 0x40, 0xC0},
+       {0x00, 0x3F, 0xC1, 0x40, 0xC1, 0xC0}},
+      {"0xBF is a run of one too", {0xBF}, {0xC1, 0xBF}},
+      {"64 x FF: 63 then 1", Repeat(64, 0xFF), {0xFF, 0xFF, 0xC1, 0xFF}},
+      {"128 x FF: 63, 63, 2", Repeat(128, 0xFF), {0xFF, 0xFF, 0xFF, 0xFF, 0xC2, 0xFF}},
+      {"63 x 00 is one run", Repeat(63, 0x00), {0xFF, 0x00}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Encode(c.row), c.encoded) << c.what;
+}
+
+TEST(EncodePcxRowTest, RefusesAnEncodingLongerThanTheBuffer) {
+  Bytes alternating(512);
+  for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? 0x40 : 0x41;
+  EXPECT_EQ(Encode(alternating).size(), 1024u);  // exactly fills the buffer
+  alternating.push_back(0x42);
+  EXPECT_EQ(Encode(alternating), (Bytes{0xDE, 0xAD}));
+  EXPECT_EQ(Encode({0x00, 0x41}, 2), (Bytes{0xDE, 0xAD}));
+}
+
+// An image as the rasterizer hands it over.
+struct Picture {
+  raster::BitmapInfoHeader info;
+  Bytes rows;
+};
+
+Picture Filled(int width, int height, std::uint8_t value) {
+  Picture p;
+  p.info.biWidth = width;
+  p.info.biHeight = height;
+  p.rows.assign(static_cast<std::size_t>(width / 8) * height, value);
+  return p;
+}
+
+class PcxWriterTest : public test::CaptureTest {
+ protected:
+  int Store(const Picture& p, const char* name = "logo") {
+    return raster::StoreBitmapAsPcx(p.info, p.rows.data(), name);
+  }
+  bool FileLeft() const { return fs::exists(fs::symlink_status(Dir() / "zorvex.pcx")); }
+  // The file the download carried, after checking the commands around it.
+  std::string StoredFile(const char* name = "logo") {
+    std::string error;
+    auto g = test::ParseStoredGraphic(Sent(), &error);
+    EXPECT_TRUE(g) << error;
+    if (!g) return {};
+    EXPECT_EQ(g->deleted, name);
+    EXPECT_EQ(g->downloaded, name);
+    EXPECT_FALSE(g->placed);
+    return g->file;
+  }
+};
+
+TEST_F(PcxWriterTest, AllBackground32x16Is160Bytes) {
+  transport::Record(-77);
+  ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
+  EXPECT_EQ(GetErrState(), 0);
+  EXPECT_FALSE(FileLeft());
+  const std::string file = StoredFile();
+  ASSERT_EQ(file.size(), 160u);
+  std::string header(128, '\0');
+  header[0] = 10, header[1] = 5, header[2] = 1, header[3] = 1;
+  header[8] = 31, header[10] = 15, header[65] = 1, header[66] = 4, header[68] = 1;
+  EXPECT_EQ(file.substr(0, 128), header);
+  std::string rows;
+  for (int r = 0; r < 16; ++r) rows += "\xC4\xFF";
+  EXPECT_EQ(file.substr(128), rows);
+}
+
+TEST_F(PcxWriterTest, EqualBytesAcrossARowEndAreNotJoined) {
+  Picture p = Filled(16, 2, 0);
+  p.rows = {0x00, 0xFF, 0xFF, 0x00};
+  ASSERT_EQ(Store(p), 0);
+  const std::string file = StoredFile();
+  EXPECT_EQ(file.substr(128), std::string("\x00\xC1\xFF\xC1\xFF\x00", 6));
+  test::PcxHeader header;
+  auto image = test::DecodePcx(file, &header);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->InkIn(0, 0, 8, 1), 8);
+  EXPECT_EQ(image->InkIn(8, 0, 16, 1), 0);
+  EXPECT_EQ(image->InkIn(0, 1, 8, 2), 0);
+}
+
+TEST_F(PcxWriterTest, FailuresRecordTheirCodeAndLeaveNoFile) {
+  Picture wide = Filled(8 * 1024, 1, 0);
+  for (std::size_t i = 0; i < wide.rows.size(); ++i) wide.rows[i] = i % 2 ? 0x40 : 0x41;
+  const struct {
+    const char* what;
+    os::Op op;
+    int nth;
+    Picture picture;
+    int code;
+  } cases[] = {
+      {"header block", os::Op::kAlloc, 1, Filled(32, 16, 0xFF), -3075},
+      {"file", os::Op::kOpenFile, 1, Filled(32, 16, 0xFF), -3078},
+      {"row buffer", os::Op::kAlloc, 2, Filled(32, 16, 0xFF), -3076},
+      {"row of 2048 coded bytes", os::Op::kSetEvent, 1000, wide, -3079},
+      {"wider than Xmax can say", os::Op::kSetEvent, 1000, Filled(65536 + 32, 1, 0xFF), -3079},
+  };
+  for (const auto& c : cases) {
+    os::FaultInjector faults;
+    faults.Inject(c.op, c.nth);
+    EXPECT_EQ(Store(c.picture), c.code) << c.what;
+    EXPECT_EQ(GetErrState(), c.code) << c.what;
+    EXPECT_FALSE(FileLeft()) << c.what;
+    EXPECT_EQ(faults.LiveHandles(), 0) << c.what;
+    EXPECT_EQ(faults.LiveBlocks(), 0) << c.what;
+    EXPECT_EQ(Sent(), "") << c.what;
+  }
+}
+
+TEST_F(PcxWriterTest, CurrentDirectoryTooLongForThePath) {
+  // 250 characters of directory plus the separator and the name exceed 260.
+  fs::path deep = Dir();
+  while (deep.string().size() < 250) deep /= std::string(20, 'd');
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  EXPECT_EQ(Store(Filled(32, 16, 0xFF)), -3078);
+  EXPECT_EQ(GetErrState(), -3078);
+  EXPECT_FALSE(fs::exists(deep / "zorvex.pcx"));
+  fs::current_path(Dir());
+  EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(PcxWriterTest, TheDownloadsResultIsRecordedOverTheDeletes) {
+  os::FaultInjector faults;
+  faults.Inject(os::Op::kCreateEvent, 1);  // the delete command's send fails
+  EXPECT_EQ(Store(Filled(32, 16, 0xFF)), 0);
+  EXPECT_EQ(GetErrState(), 0);
+  EXPECT_FALSE(FileLeft());
+  const std::string sent = Sent();
+  EXPECT_EQ(sent.rfind("GM\"logo\"160\r\n", 0), 0u) << sent.substr(0, 20);
+}
+
+TEST_F(PcxWriterTest, ReplacesAnOrdinaryFileOfThatName) {
+  test::WriteFileBytes(Dir() / "zorvex.pcx", std::string(5000, 'x'));
+  ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
+  EXPECT_EQ(StoredFile().size(), 160u);
+  EXPECT_FALSE(FileLeft());
+}
+
+#if !defined(_WIN32)
+TEST_F(PcxWriterTest, NeverWritesThroughALinkPlantedUnderThatName) {
+  const fs::path victim = Dir() / "victim.txt";
+  test::WriteFileBytes(victim, "keep me");
+  fs::create_symlink(victim, Dir() / "zorvex.pcx");
+  ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
+  EXPECT_EQ(test::ReadFileBytes(victim), "keep me");
+  EXPECT_EQ(StoredFile().size(), 160u);
+  EXPECT_FALSE(FileLeft());
+}
+#endif
+
+TEST(PcxWriterClosedTest, NoPortNoFileRegisterUnchanged) {
+  transport::Record(-5);
+  raster::BitmapInfoHeader info;
+  info.biWidth = 32;
+  info.biHeight = 1;
+  const Bytes row(4, 0xFF);
+  EXPECT_EQ(raster::StoreBitmapAsPcx(info, row.data(), "logo"), -3248);
+  EXPECT_EQ(GetErrState(), -5);
+  EXPECT_FALSE(fs::exists("zorvex.pcx"));
+}
+
+}  // namespace
+}  // namespace zvx
