@@ -215,6 +215,24 @@ ZVX_API int ZVX_CALL ChangeCopies(const char* path, int copies);
 
 /* ---- TrueType text ------------------------------------------------------------ */
 
+/* Draws `text` in an installed font into a monochrome bitmap, stores it in the
+ * printer's graphics store under `name` (delete "GK", download "GM" of a PCX
+ * image) and places it at (x, y) ("GG"). Sizes are in printer dots: height > 0
+ * the cell height, < 0 the character height, 0 a default; width 0 the font's
+ * own proportions; weight <= 0 means 400. Direction 2, 3, 4 turn the text by
+ * 90, 180, 270 degrees counter-clockwise, any other value draws it unrotated.
+ * Windows: `text` in the ANSI code page; Linux: UTF-8, or the code page that
+ * the environment variable ZVXLAB_CODEPAGE names (iconv names).
+ * 0 (also when only the placement failed: its code is then recorded; and for
+ * an empty text, which sends nothing), -3216 port closed, -3081 no printer
+ * device context (Windows: no printer "ZORVEX M-4471" or "ZORVEX M-5583";
+ * Linux: no font at all or an unknown code page), -3082 no memory for the
+ * image, -3079 an image too large for a PCX file, or the store's codes
+ * (-3075, -3076, -3078 and the graphics store's). */
+ZVX_API int ZVX_CALL ZVX_DrawTextTrueTypeW(int x, int y, int height, int width, const char* face,
+                                           int direction, int weight, int italic, int underline,
+                                           int strikeOut, const char* name, const char* text);
+
 #ifdef __cplusplus
 }
 #endif

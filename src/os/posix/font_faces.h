@@ -1,0 +1,43 @@
+// Fonts found by face name through fontconfig and opened with FreeType. Faces
+// stay open for the life of the process, like a system font cache: a face is
+// opened once however many fonts use it.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <optional>
+
+namespace zvx::os::posix {
+
+struct FaceRef {
+  FT_Face face = nullptr;
+  int weight = 0;  // fontconfig's weight of the face itself
+  int slant = 0;   // fontconfig's slant of the face itself
+};
+
+// What the font asks for, in fontconfig's terms.
+struct FaceQuery {
+  const char* family;  // empty: fontconfig's default
+  int weight;          // fontconfig weight
+  int slant;           // fontconfig slant
+};
+
+// Fontconfig's weight for a Windows weight (100..900) and the slant for the
+// italic switch.
+int FcWeightOf(int windowsWeight);
+int FcSlantOf(bool italic);
+// True when fontconfig's weight or slant is that of a bold or italic face.
+bool IsBoldWeight(int fcWeight);
+bool IsItalicSlant(int fcSlant);
+
+// The face fontconfig picks for the query (as the font mapper picks the
+// nearest installed font, an unknown name gives the default face); nullopt
+// when no face at all can be opened.
+std::optional<FaceRef> MatchFace(const FaceQuery& query);
+
+// The first face in fontconfig's order for the query that has a glyph for
+// `c`; nullopt when no installed face has one.
+std::optional<FaceRef> FallbackFace(const FaceQuery& query, char32_t c);
+
+}  // namespace zvx::os::posix

@@ -1,0 +1,202 @@
+#include "os/posix/real_font.h"
+
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace zvx::os::posix {
+
+namespace {
+
+// Sizes beyond these give images far larger than a PCX file can hold; they
+// are capped so that no single glyph needs more than a few tens of megabytes.
+constexpr double kMaxEm = 16384;
+constexpr std::int64_t kMaxArgument = 1 << 20;
+// The shear of a synthetic italic (about 12 degrees), as 16.16.
+constexpr FT_Fixed kObliqueShear = 0x0366A;
+
+std::int64_t Clamp(std::int64_t v) { return std::clamp(v, -kMaxArgument, kMaxArgument); }
+
+FT_F26Dot6 To26Dot6(double px) {
+  return static_cast<FT_F26Dot6>(std::lround(std::clamp(px, 1.0, kMaxEm) * 64));
+}
+
+// A band of `thickness` rows centred on `centre`, kept inside a cell of
+// `cell` rows.
+Band BandIn(int centre, int thickness, int cell) {
+  thickness = std::clamp(thickness, 1, std::max(cell, 1));
+  return {std::clamp(centre - thickness / 2, 0, std::max(cell - thickness, 0)), thickness};
+}
+
+}  // namespace
+
+std::unique_ptr<RealFont> RealFont::Make(const FontSpec& spec, const std::string& face) {
+  std::unique_ptr<RealFont> f(new (std::nothrow) RealFont);
+  if (!f) return nullptr;
+  f->spec_ = spec;
+  f->spec_.face = nullptr;
+  f->family_ = face;
+  f->underline_ = spec.underline != 0;
+  f->strikeOut_ = spec.strikeOut != 0;
+  f->query_ = {f->family_.c_str(), FcWeightOf(spec.weight), FcSlantOf(spec.italic != 0)};
+  const auto ref = MatchFace(f->query_);
+  if (!ref) return nullptr;
+
+  const FT_Face ft = ref->face;
+  const double units = ft->units_per_EM > 0 ? ft->units_per_EM : 1000.0;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+  double winAscent =
+      os2 && os2->usWinAscent + os2->usWinDescent > 0 ? os2->usWinAscent : ft->ascender;
+  double winDescent =
+      os2 && os2->usWinAscent + os2->usWinDescent > 0 ? os2->usWinDescent : -ft->descender;
+  if (winAscent + winDescent <= 0) {
+    winAscent = units * 0.8;
+    winDescent = units * 0.2;
+  }
+  const double cell = winAscent + winDescent;
+
+  // Positive: the cell height; negative: the character height (the em).
+  std::int64_t height = Clamp(spec.height);
+  if (height == 0) height = -kDefaultCharHeight;
+  double emY = 0;
+  if (height > 0) {
+    emY = static_cast<double>(height) * units / cell;
+    f->ascent_ = static_cast<int>(std::lround(winAscent * static_cast<double>(height) / cell));
+    f->descent_ = static_cast<int>(height) - f->ascent_;
+  } else {
+    emY = static_cast<double>(-height);
+    f->ascent_ = static_cast<int>(std::lround(winAscent * emY / units));
+    f->descent_ = static_cast<int>(std::lround(winDescent * emY / units));
+  }
+  // The width is the average character width; 0 keeps the face's proportions.
+  const double average = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : units / 2;
+  const std::int64_t width = std::llabs(Clamp(spec.width));
+  const double emX = width == 0 ? emY : static_cast<double>(width) * units / average;
+  f->emX_ = To26Dot6(emX);
+  f->emY_ = To26Dot6(emY);
+  if (f->AddFace(*ref) != 0) return nullptr;
+
+  const double scale = emY / units;
+  double underPos = ft->underline_position;
+  double underThick = ft->underline_thickness;
+  if (underThick <= 0) {
+    underThick = units / 20;
+    underPos = -units / 10;
+  }
+  const int cellRows = f->CellHeight();
+  const int underRows = static_cast<int>(std::lround(underThick * scale));
+  f->underlineBand_ =
+      BandIn(f->ascent_ - static_cast<int>(std::lround(underPos * scale)), underRows, cellRows);
+  const bool hasStrike = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0;
+  const double strikePos = hasStrike ? os2->yStrikeoutPosition : units * 0.26;
+  const double strikeThick = hasStrike ? os2->yStrikeoutSize : underThick;
+  const int strikeRows = std::max(1, static_cast<int>(std::lround(strikeThick * scale)));
+  // The stroke's position is its top edge above the baseline.
+  f->strikeOutBand_ =
+      BandIn(f->ascent_ - static_cast<int>(std::lround(strikePos * scale)) + strikeRows / 2,
+             strikeRows, cellRows);
+  return f;
+}
+
+RealFont::~RealFont() {
+  for (SizedFace& s : faces_) {
+    if (s.size) FT_Done_Size(s.size);
+  }
+}
+
+int RealFont::AddFace(const FaceRef& ref) {
+  SizedFace s;
+  s.ref = ref;
+  if (FT_New_Size(ref.face, &s.size) != 0) return -1;
+  FT_Activate_Size(s.size);
+  FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_NOMINAL, emX_, emY_, 0, 0};
+  if (FT_Request_Size(ref.face, &request) != 0) {
+    FT_Done_Size(s.size);
+    return -1;
+  }
+  // Bold and italic are drawn by hand where the face itself is neither.
+  s.embolden = IsBoldWeight(query_.weight) && !IsBoldWeight(ref.weight);
+  s.oblique = spec_.italic != 0 && !IsItalicSlant(ref.slant);
+  try {
+    faces_.push_back(s);
+  } catch (...) {
+    FT_Done_Size(s.size);
+    return -1;
+  }
+  return static_cast<int>(faces_.size()) - 1;
+}
+
+int RealFont::FaceFor(char32_t c) {
+  if (FT_Get_Char_Index(faces_[0].ref.face, c) != 0) return 0;
+  const auto ref = FallbackFace(query_, c);
+  if (!ref) return -1;
+  for (std::size_t i = 0; i < faces_.size(); ++i) {
+    if (faces_[i].ref.face == ref->face) return static_cast<int>(i);
+  }
+  return AddFace(*ref);
+}
+
+const Glyph& RealFont::GlyphOf(char32_t c) {
+  auto known = glyphOf_.find(c);
+  if (known == glyphOf_.end()) {
+    int face = FaceFor(c);
+    FT_UInt index =
+        face < 0 ? 0 : FT_Get_Char_Index(faces_[static_cast<std::size_t>(face)].ref.face, c);
+    if (face < 0) face = 0;  // the missing-glyph box of the font's own face
+    known = glyphOf_.emplace(c, std::make_pair(face, index)).first;
+  }
+  auto rendered = glyphs_.find(known->second);
+  if (rendered == glyphs_.end()) {
+    rendered =
+        glyphs_.emplace(known->second, Render(known->second.first, known->second.second)).first;
+  }
+  return rendered->second;
+}
+
+Glyph RealFont::Render(int faceIndex, FT_UInt glyph) {
+  Glyph g;
+  SizedFace& s = faces_[static_cast<std::size_t>(faceIndex)];
+  const FT_Face face = s.ref.face;
+  FT_Activate_Size(s.size);
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return g;
+  FT_GlyphSlot slot = face->glyph;
+  FT_Pos extra = 0;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (s.oblique) {
+      FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (s.embolden) {
+      extra = std::max<FT_Pos>(64, (emY_ / 24) & ~63);
+      FT_Outline_EmboldenXY(&slot->outline, extra, 0);
+    }
+  }
+  g.advance = static_cast<int>((slot->advance.x + extra + 32) >> 6);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
+  const FT_Bitmap& b = slot->bitmap;
+  if (b.pixel_mode != FT_PIXEL_MODE_MONO || b.rows == 0 || b.width == 0) return g;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = static_cast<int>(b.width);
+  g.rows = static_cast<int>(b.rows);
+  g.pitch = std::abs(b.pitch);
+  try {
+    g.bits.resize(static_cast<std::size_t>(g.pitch) * static_cast<std::size_t>(g.rows));
+  } catch (...) {
+    g.width = g.rows = 0;
+    return g;
+  }
+  for (int r = 0; r < g.rows; ++r) {
+    const unsigned char* from =
+        b.pitch >= 0 ? b.buffer + r * b.pitch : b.buffer + (g.rows - 1 - r) * g.pitch;
+    std::copy(from, from + g.pitch, g.bits.begin() + static_cast<std::ptrdiff_t>(r) * g.pitch);
+  }
+  return g;
+}
+
+}  // namespace zvx::os::posix

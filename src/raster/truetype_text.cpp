@@ -1,0 +1,148 @@
+// ZVX_DrawTextTrueTypeW: text in an installed font, drawn into a monochrome
+// bitmap on the label printer's device context, stored as a PCX graphic and
+// placed on the label.
+#include <cstring>
+
+#include "module/state_guard.h"
+#include "os/os.h"
+#include "os/text.h"
+#include "raster/pcx_writer.h"
+#include "raster/text_layout.h"
+#include "transport/connection.h"
+#include "transport/send.h"
+#include "zvxlab.h"
+
+namespace zvx::raster {
+
+namespace {
+
+constexpr int kClosed = -3216;
+constexpr int kNoDevice = -3081;  // no printer (or memory) device context, no measurement
+constexpr int kNoImage = -3082;   // no pixel buffer or bitmap
+constexpr int kDefaultWeight = 400;
+
+constexpr const char* kPrinterModels[] = {"ZORVEX M-4471", "ZORVEX M-5583"};
+
+// The objects of one call. Release() selects the kept objects back and
+// releases what exists in the order: memory DC, font, printer DC, pixel
+// buffer, bitmap.
+struct Objects {
+  os::GdiObject font = 0;
+  os::Dc printer = 0;
+  os::GdiObject keptFont = 0;
+  os::GdiObject bitmap = 0;
+  std::uint8_t* pixels = nullptr;
+  os::Dc memory = 0;
+  os::GdiObject keptBitmap = 0;
+
+  void SelectBack() {
+    const os::TextApi& t = os::Text();
+    if (keptBitmap) t.SelectObject(memory, keptBitmap);
+    if (keptFont) t.SelectObject(printer, keptFont);
+    keptBitmap = keptFont = 0;
+  }
+
+  void Release() {
+    const os::TextApi& t = os::Text();
+    SelectBack();
+    if (memory) t.DeleteDC(memory);
+    if (font) t.DeleteObject(font);
+    if (printer) t.DeleteDC(printer);
+    if (pixels) os::Api().Free(pixels);
+    if (bitmap) t.DeleteObject(bitmap);
+    *this = {};
+  }
+};
+
+// Ends a call before the store: releases everything, records `code`.
+int Finish(Objects& o, int code) {
+  o.Release();
+  transport::Record(code);
+  return code;
+}
+
+os::Dc OpenPrinter() {
+  for (const char* model : kPrinterModels) {
+    if (os::Dc dc = os::Text().CreateDCA(model)) return dc;
+  }
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace zvx::raster
+
+extern "C" ZVX_API int ZVX_CALL ZVX_DrawTextTrueTypeW(int x, int y, int height, int width,
+                                                      const char* face, int direction, int weight,
+                                                      int italic, int underline, int strikeOut,
+                                                      const char* name, const char* text) {
+  using namespace zvx;
+  using namespace zvx::raster;
+  module::StateGuard guard;
+  if (!transport::IsPortOpen()) return kClosed;
+  const os::TextApi& t = os::Text();
+  if (!text) text = "";
+
+  os::FontSpec spec;
+  spec.height = height;
+  spec.width = width;
+  spec.escapement = EscapementOf(direction);
+  spec.weight = weight > 0 ? weight : kDefaultWeight;
+  spec.italic = static_cast<std::uint32_t>(italic);
+  spec.underline = static_cast<std::uint32_t>(underline);
+  spec.strikeOut = static_cast<std::uint32_t>(strikeOut);
+  spec.face = face ? face : "";
+
+  Objects o;
+  o.font = t.CreateFontA(spec);
+  if (!o.font) o.font = t.GetStockSystemFont();
+  o.printer = OpenPrinter();
+  if (!o.printer) return Finish(o, kNoDevice);
+  o.keptFont = t.SelectObject(o.printer, o.font);
+
+  const auto length = static_cast<int>(std::strlen(text));
+  os::TextExtent extent;
+  if (!t.GetTextExtentPoint32A(o.printer, text, length, &extent)) return Finish(o, kNoDevice);
+  const std::int64_t W = RoundUp32(extent.cx);
+  const std::int64_t H = RoundUp32(extent.cy);
+  // Nothing to draw: nothing is stored or placed.
+  if (W <= 0 || H <= 0) return Finish(o, 0);
+  const TextLayout layout = LayoutText(direction, W, H);
+  // An image whose size the PCX header cannot state is refused before it is made.
+  if (!FitsPcx(layout.bitmapWidth, layout.bitmapHeight)) return Finish(o, kPcxRowTooLong);
+  const int bw = static_cast<int>(layout.bitmapWidth);
+  const int bh = static_cast<int>(layout.bitmapHeight);
+  o.bitmap = t.CreateBitmap(bw, bh);
+  if (!o.bitmap) return Finish(o, kNoImage);
+
+  const std::size_t bytes = static_cast<std::size_t>(W) * static_cast<std::size_t>(H) / 8;
+  o.pixels = static_cast<std::uint8_t*>(os::Api().Alloc(bytes));
+  if (!o.pixels) return Finish(o, kNoImage);
+  std::memset(o.pixels, 0xFF, bytes);
+  t.SetBitmapBits(o.bitmap, static_cast<std::uint32_t>(bytes), o.pixels);
+
+  o.memory = t.CreateCompatibleDC(o.printer);
+  if (!o.memory) return Finish(o, kNoDevice);
+  BitmapInfoHeader info;
+  info.biWidth = bw;
+  info.biHeight = bh;
+  int gotWidth = 0;
+  int gotHeight = 0;
+  if (t.GetBitmapSize(o.bitmap, &gotWidth, &gotHeight) && gotWidth == bw && gotHeight == bh) {
+    info.biWidth = gotWidth;
+    info.biHeight = gotHeight;
+  }
+  o.keptBitmap = t.SelectObject(o.memory, o.bitmap);
+  t.SelectObject(o.memory, o.font);
+  t.TextOutA(o.memory, static_cast<int>(layout.originX), static_cast<int>(layout.originY), text,
+             length);
+  t.GetBitmapBits(o.bitmap, static_cast<std::uint32_t>(bytes), o.pixels);
+
+  const int result = StoreBitmapAsPcx(info, o.pixels, name);
+  transport::Record(result);
+  o.SelectBack();
+  // A failed placement records its own code; the store's result is returned.
+  if (result == 0) ZVX_DrawPcxGraphics(x, y, name);
+  o.Release();
+  return result;
+}
