@@ -46,11 +46,14 @@ GdiObject SelectObject(Dc dc, GdiObject object) {
 }
 
 bool GetTextExtentPoint32A(Dc dc, const char* text, int length, TextExtent* out) {
-  g_text->Note(TextOp::kGetTextExtent, dc, length, 0);
-  if (g_text->Take(TextOp::kGetTextExtent)) return false;
-  const bool ok = Real().GetTextExtentPoint32A(dc, text, length, out);
-  if (auto forced = g_text->Forced()) *out = *forced;
-  return ok || g_text->Forced().has_value();
+  bool ok = !g_text->Take(TextOp::kGetTextExtent) &&
+            Real().GetTextExtentPoint32A(dc, text, length, out);
+  if (auto forced = g_text->Forced()) {
+    *out = *forced;
+    ok = true;
+  }
+  g_text->Note(TextOp::kGetTextExtent, dc, ok ? out->cx : -1, ok ? out->cy : -1);
+  return ok;
 }
 
 GdiObject CreateBitmap(int width, int height) {

@@ -34,8 +34,8 @@ enum class TextOp {
 struct TextCall {
   TextOp op;
   std::intptr_t handle = 0;  // the object or device context made, used or released
-  int a = 0;                 // CreateBitmap: width; TextOut: x
-  int b = 0;                 // CreateBitmap: height; TextOut: y
+  int a = 0;  // CreateBitmap: width; TextOut: x; GetTextExtent: cx (-1 failed)
+  int b = 0;  // CreateBitmap: height; TextOut: y; GetTextExtent: cy
   std::string text;          // CreateDCA: the model name; TextOut: the text
 };
 
@@ -50,7 +50,7 @@ class TextFaultInjector {
   // The `nth` call of `op` from now on (1 = the next one) fails.
   void Fail(TextOp op, int nth = 1);
   void FailAlways(TextOp op);
-  // Every measurement from now on reports this extent.
+  // Every measurement from now on reports this extent (the real one is still made).
   void ForceExtent(int cx, int cy) { forced_ = TextExtent{cx, cy}; }
 
   const std::vector<TextCall>& Log() const { return log_; }
