@@ -62,8 +62,8 @@ TEST_F(TrueTypeTest, DirectionTableFromAForcedExtent) {
     int width, height;  // of the bitmap
     int x, y;           // text origin
   } rows[] = {
-      {0, 0, 128, 64, 0, 0},        {1, 0, 128, 64, 0, 0},     {5, 0, 128, 64, 0, 0},
-      {2, 900, 64, 128, 0, 128},    {3, 1800, 128, 64, 128, 64}, {4, 2700, 64, 128, 64, 0},
+      {0, 0, 128, 64, 0, 0},     {1, 0, 128, 64, 0, 0},       {5, 0, 128, 64, 0, 0},
+      {2, 900, 64, 128, 0, 128}, {3, 1800, 128, 64, 128, 64}, {4, 2700, 64, 128, 64, 0},
   };
   for (const auto& r : rows) {
     os::TextFaultInjector text;

@@ -46,8 +46,8 @@ GdiObject SelectObject(Dc dc, GdiObject object) {
 }
 
 bool GetTextExtentPoint32A(Dc dc, const char* text, int length, TextExtent* out) {
-  bool ok = !g_text->Take(TextOp::kGetTextExtent) &&
-            Real().GetTextExtentPoint32A(dc, text, length, out);
+  bool ok =
+      !g_text->Take(TextOp::kGetTextExtent) && Real().GetTextExtentPoint32A(dc, text, length, out);
   if (auto forced = g_text->Forced()) {
     *out = *forced;
     ok = true;

@@ -15,12 +15,22 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-// One converter per code page, opened once (calls come one at a time).
+// One converter per code page, opened once (calls come one at a time) and
+// closed at exit.
+struct Converters {
+  std::map<std::string, iconv_t> byName;
+  ~Converters() {
+    for (auto& [name, cd] : byName) iconv_close(cd);
+  }
+};
+
 iconv_t ConverterFor(const std::string& codePage) {
-  static std::map<std::string, iconv_t> converters;
-  if (auto it = converters.find(codePage); it != converters.end()) return it->second;
+  static Converters converters;
+  if (auto it = converters.byName.find(codePage); it != converters.byName.end()) {
+    return it->second;
+  }
   iconv_t cd = iconv_open("UTF-32LE", codePage.c_str());
-  if (cd != kNoConverter) converters.emplace(codePage, cd);
+  if (cd != kNoConverter) converters.byName.emplace(codePage, cd);
   return cd;
 }
 

@@ -76,14 +76,21 @@ FcPattern* PatternOf(const FaceQuery& q) {
 }
 
 // Fontconfig's order of all fonts for a query, kept per query.
+struct SortCache {
+  std::map<std::string, FcFontSet*> byQuery;
+  void Clear() {
+    for (auto& [key, set] : byQuery) FcFontSetDestroy(set);
+    byQuery.clear();
+  }
+  ~SortCache() { Clear(); }
+};
+
 FcFontSet* SortedFonts(const FaceQuery& q) {
-  static std::map<std::string, FcFontSet*> sorted;
+  static SortCache cache;
+  auto& sorted = cache.byQuery;
   const std::string key = KeyOf(q);
   if (auto it = sorted.find(key); it != sorted.end()) return it->second;
-  if (sorted.size() >= kMaxCachedQueries) {
-    for (auto& [k, set] : sorted) FcFontSetDestroy(set);
-    sorted.clear();
-  }
+  if (sorted.size() >= kMaxCachedQueries) cache.Clear();
   FcPattern* p = PatternOf(q);
   if (!p) return nullptr;
   FcResult result = FcResultNoMatch;
