@@ -34,6 +34,8 @@ struct TextOutcome {
   std::optional<StoredGraphic> graphic;  // when the commands parse
   std::optional<Image> image;            // when their file decodes
   std::string error;                     // why either did not
+  int liveBlocks = 0;                    // memory and handles still held,
+  int liveHandles = 0;                   // where a test counts them
 };
 
 // Takes apart what a call returned, recorded and sent.
