@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -349,9 +348,6 @@ TEST_F(TrueTypeTest, BadInputEndsWithACodeOrACorrectImage) {
     os::FaultInjector faults;
     os::TextFaultInjector text;
     const TextOutcome o = Run(c.args, &faults);
-    if (std::getenv("ZVX_TEST_VERBOSE")) {
-      std::printf("%s: %d, %zu bytes sent\n", c.what, o.result, o.sent.size());
-    }
     EXPECT_LE(o.result, 0) << c.what;
     if (c.imageExpected) {
       EXPECT_EQ(o.result, 0) << c.what;
