@@ -343,6 +343,7 @@ TEST_F(TrueTypeTest, BadInputEndsWithACodeOrACorrectImage) {
       {"10000 characters", {.text = longText.c_str()}, false},
       {"invalid bytes", {.text = "A\xFF\xFE\xC3"}, true},
       {"name with a line break", {.name = "a\r\nN"}, false},
+      {"null name", {.name = nullptr}, false},
   };
   for (const auto& c : cases) {
     os::FaultInjector faults;
