@@ -27,7 +27,11 @@ constexpr int kHeight = 48;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double TextCallsPerSecond(int n) {
-  if (OpenPort(0) != 0) return 0;
+  if (const int opened = OpenPort(0); opened != 0) {
+    // Under Wine the watch window needs a display (Xvfb).
+    std::printf("OpenPort(0) failed: %d\n", opened);
+    return 0;
+  }
   const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
     if (ZVX_DrawTextTrueTypeW(10, 10, kHeight, 0, kFace, 0, 400, 0, 0, 0, "bench", kText) != 0) {
