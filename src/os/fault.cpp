@@ -1,13 +1,63 @@
 #include "os/fault.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
 #include <type_traits>
 
 namespace zvx::os {
 
 namespace {
 
-FaultInjector* g_injector = nullptr;
+struct State {
+  std::mutex mutex;
+  std::map<Op, int> calls;
+  std::map<Op, std::map<int, Fault>> planned;  // call number -> fault
+  std::map<Op, Fault> always;
+  std::set<Handle> handles;
+  std::set<void*> blocks;
+};
+
+State& S() {
+  static State* state = new State;  // never destroyed: see FaultInjector
+  return *state;
+}
+
+// Counts the call and tells whether it is to fail, and how.
+bool Take(Op op, Fault* fault) {
+  State& s = S();
+  {
+    std::lock_guard lock(s.mutex);
+    const int call = ++s.calls[op];
+    if (auto a = s.always.find(op); a != s.always.end()) {
+      *fault = a->second;
+    } else {
+      auto& plan = s.planned[op];
+      auto it = plan.find(call);
+      if (it == plan.end()) return false;
+      *fault = it->second;
+      plan.erase(it);
+    }
+  }
+  if (fault->hook) fault->hook();  // outside the lock: it may call the library
+  return true;
+}
+
+template <class T>
+void Track(std::set<T>& set, T item, bool made) {
+  std::lock_guard lock(S().mutex);
+  if (made) {
+    set.insert(item);
+  } else {
+    set.erase(item);
+  }
+}
+
+void Made(Handle h) { Track(S().handles, h, true); }
+void Closed(Handle h) { Track(S().handles, h, false); }
+void Allocated(void* p) { Track(S().blocks, p, true); }
+void Freed(void* p) { Track(S().blocks, p, false); }
 // Count a pending write reports when its completion is asked for, or -1.
 std::int64_t g_pendingCount = -1;
 
@@ -33,7 +83,7 @@ template <Op O, class R, class... A, R (*OsApi::*Member)(A...)>
 struct Wrap<O, Member> {
   static R Call(A... a) {
     Fault f;
-    if (g_injector->Take(O, &f)) {
+    if (Take(O, &f)) {
       if constexpr (std::is_void_v<R>) {
         return;
       } else if constexpr (std::is_pointer_v<R>) {
@@ -48,12 +98,12 @@ struct Wrap<O, Member> {
 
 void* Alloc(std::size_t size) {
   void* p = Wrap<Op::kAlloc, &OsApi::Alloc>::Call(size);
-  if (p) g_injector->Allocated(p);
+  if (p) Allocated(p);
   return p;
 }
 
 void Free(void* p) {
-  if (p) g_injector->Freed(p);
+  if (p) Freed(p);
   NativeApi().Free(p);
 }
 
@@ -62,12 +112,12 @@ void Free(void* p) {
 template <Op O, auto Member, class... A>
 Err MakeHandle(A... a, Handle* out) {
   Fault f;
-  if (g_injector->Take(O, &f)) {
+  if (Take(O, &f)) {
     *out = kInvalidHandle;
     return f.err;
   }
   Err e = (NativeApi().*Member)(a..., out);
-  if (e == kErrSuccess) g_injector->Made(*out);
+  if (e == kErrSuccess) Made(*out);
   return e;
 }
 
@@ -87,15 +137,14 @@ Err OpenFile(const char* path, FileMode mode, Handle* out) {
 
 Err CloseHandle(Handle h) {
   Err e = Wrap<Op::kCloseHandle, &OsApi::CloseHandle>::Call(h);
-  if (e == kErrSuccess) g_injector->Closed(h);
+  if (e == kErrSuccess) Closed(h);
   return e;
 }
 
 Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
               Overlapped* ov) {
   Fault f;
-  if (!g_injector->Take(Op::kWriteFile, &f))
-    return NativeApi().WriteFile(h, data, size, written, ov);
+  if (!Take(Op::kWriteFile, &f)) return NativeApi().WriteFile(h, data, size, written, ov);
   const bool transfer = f.value >= 0 || f.err == kErrIoPending;
   if (!transfer) {
     *written = 0;
@@ -118,7 +167,7 @@ Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* wri
 
 Err GetOverlappedResult(Handle h, Overlapped* ov, std::uint32_t* transferred, bool wait) {
   Fault f;
-  if (g_injector->Take(Op::kGetOverlappedResult, &f)) {
+  if (Take(Op::kGetOverlappedResult, &f)) {
     *transferred = f.value >= 0 ? static_cast<std::uint32_t>(f.value) : 0;
     return f.err;
   }
@@ -132,7 +181,7 @@ Err GetOverlappedResult(Handle h, Overlapped* ov, std::uint32_t* transferred, bo
 
 Err ReadFile(Handle h, void* buf, std::uint32_t size, std::uint32_t* read) {
   Fault f;
-  if (!g_injector->Take(Op::kReadFile, &f)) return NativeApi().ReadFile(h, buf, size, read);
+  if (!Take(Op::kReadFile, &f)) return NativeApi().ReadFile(h, buf, size, read);
   if (f.value < 0) {
     *read = 0;
     return f.err;
@@ -186,84 +235,54 @@ const OsApi kFaultApi = {
 }  // namespace
 
 FaultInjector::FaultInjector() {
-  g_injector = this;
+  State& s = S();
+  {
+    std::lock_guard lock(s.mutex);
+    s.calls.clear();
+    s.planned.clear();
+    s.always.clear();
+    s.handles.clear();
+    s.blocks.clear();
+  }
   g_pendingCount = -1;
   InstallApi(&kFaultApi);
 }
 
 FaultInjector::~FaultInjector() {
   InstallApi(nullptr);
-  g_injector = nullptr;
+  Clear();
 }
 
 void FaultInjector::Inject(Op op, int nth, Fault fault) {
-  std::lock_guard lock(mutex_);
-  planned_[op][calls_[op] + nth] = fault;
+  std::lock_guard lock(S().mutex);
+  S().planned[op][S().calls[op] + nth] = fault;
 }
 
 void FaultInjector::InjectAlways(Op op, Fault fault) {
-  std::lock_guard lock(mutex_);
-  always_[op] = fault;
+  std::lock_guard lock(S().mutex);
+  S().always[op] = fault;
 }
 
 void FaultInjector::Clear() {
-  std::lock_guard lock(mutex_);
-  planned_.clear();
-  always_.clear();
+  std::lock_guard lock(S().mutex);
+  S().planned.clear();
+  S().always.clear();
 }
 
 int FaultInjector::Calls(Op op) const {
-  std::lock_guard lock(mutex_);
-  auto it = calls_.find(op);
-  return it == calls_.end() ? 0 : it->second;
+  std::lock_guard lock(S().mutex);
+  auto it = S().calls.find(op);
+  return it == S().calls.end() ? 0 : it->second;
 }
 
 int FaultInjector::LiveHandles() const {
-  std::lock_guard lock(mutex_);
-  return static_cast<int>(handles_.size());
+  std::lock_guard lock(S().mutex);
+  return static_cast<int>(S().handles.size());
 }
 
 int FaultInjector::LiveBlocks() const {
-  std::lock_guard lock(mutex_);
-  return static_cast<int>(blocks_.size());
-}
-
-bool FaultInjector::Take(Op op, Fault* fault) {
-  {
-    std::lock_guard lock(mutex_);
-    const int call = ++calls_[op];
-    if (auto a = always_.find(op); a != always_.end()) {
-      *fault = a->second;
-    } else {
-      auto& plan = planned_[op];
-      auto it = plan.find(call);
-      if (it == plan.end()) return false;
-      *fault = it->second;
-      plan.erase(it);
-    }
-  }
-  if (fault->hook) fault->hook();  // outside the lock: it may call the library
-  return true;
-}
-
-void FaultInjector::Made(Handle h) {
-  std::lock_guard lock(mutex_);
-  handles_.insert(h);
-}
-
-void FaultInjector::Closed(Handle h) {
-  std::lock_guard lock(mutex_);
-  handles_.erase(h);
-}
-
-void FaultInjector::Allocated(void* p) {
-  std::lock_guard lock(mutex_);
-  blocks_.insert(p);
-}
-
-void FaultInjector::Freed(void* p) {
-  std::lock_guard lock(mutex_);
-  blocks_.erase(p);
+  std::lock_guard lock(S().mutex);
+  return static_cast<int>(S().blocks.size());
 }
 
 }  // namespace zvx::os

@@ -4,9 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <set>
 
 #include "os/os.h"
 
@@ -61,9 +58,13 @@ struct Fault {
   void (*hook)() = nullptr;
 };
 
+// The plan and the counts live for the whole process, not in the injector:
+// a thread of the library (the watch thread) may still be inside a wrapped
+// call when the injector goes away, and then finds no fault and no freed state.
 class FaultInjector {
  public:
-  // Installs the wrapping table; the destructor restores the native one.
+  // Installs the wrapping table with an empty plan and counts; the
+  // destructor restores the native table.
   FaultInjector();
   ~FaultInjector();
   FaultInjector(const FaultInjector&) = delete;
@@ -80,21 +81,6 @@ class FaultInjector {
   // Handles made through the table and not yet closed, memory blocks not yet freed.
   int LiveHandles() const;
   int LiveBlocks() const;
-
-  // Used by the wrapping table.
-  bool Take(Op op, Fault* fault);
-  void Made(Handle h);
-  void Closed(Handle h);
-  void Allocated(void* p);
-  void Freed(void* p);
-
- private:
-  mutable std::mutex mutex_;
-  std::map<Op, int> calls_;
-  std::map<Op, std::map<int, Fault>> planned_;  // call number -> fault
-  std::map<Op, Fault> always_;
-  std::set<Handle> handles_;
-  std::set<void*> blocks_;
 };
 
 }  // namespace zvx::os

@@ -15,7 +15,8 @@ fi
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No debugger on a crash: the program ends and the test fails instead of hanging.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 if [ -s "$build/wine-display" ]; then
   DISPLAY=":$(cat "$build/wine-display")"
   export DISPLAY
