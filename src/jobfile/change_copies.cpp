@@ -9,6 +9,7 @@
 #include "jobfile/markers.h"
 #include "module/state_guard.h"
 #include "os/file.h"
+#include "transport/codes.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
 
@@ -16,12 +17,13 @@ namespace zvx::jobfile {
 
 namespace {
 
-constexpr int kNoPort = -1099;
+using transport::kCannotOpen;
+using transport::kNoPort;
+using transport::kReadFailed;
+
 constexpr int kNoBeginMarker = -1100;
 constexpr int kNoCopiesMarker = -1101;
-constexpr int kCannotOpen = -2222;
 constexpr int kNoTemporary = -2223;
-constexpr int kReadFailed = -2224;
 constexpr int kWriteFailed = -2225;  // writing or flushing the temporary file
 constexpr int kReplaceFailed = -2226;
 

@@ -5,6 +5,7 @@
 
 #include "module/new_object.h"
 #include "module/state_guard.h"
+#include "transport/codes.h"
 #include "transport/send.h"
 #include "watch/retry_dialog.h"
 #include "watch/watch_dialog.h"
@@ -13,23 +14,6 @@
 namespace zvx::transport {
 
 namespace {
-
-constexpr int kAlreadyOpen = -4000;
-constexpr int kBadPortNumber = -1005;
-constexpr int kUserGaveUp = -1001;
-constexpr int kGetCommStateFailed = -1010;
-constexpr int kSetCommStateFailed = -1011;
-constexpr int kGetCommTimeoutsFailed = -1012;
-constexpr int kSetCommTimeoutsFailed = -1013;
-constexpr int kNoCommandBuffer = -1019;
-constexpr int kNoWorkBuffer = -1021;
-constexpr int kNoDialogObject = -1022;
-constexpr int kNoThreadObject = -1023;
-constexpr int kNoThread = -1024;
-constexpr int kResumeFailed = -1025;
-constexpr int kNoReadyEvent = -1026;
-constexpr int kNoClosedEvent = -1027;
-constexpr int kDialogEndedEarly = -1028;
 
 constexpr std::uint32_t kQueueSize = 4096;
 constexpr std::uint32_t kOpenBaud = 9600;

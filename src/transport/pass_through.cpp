@@ -4,22 +4,10 @@
 
 #include "module/state_guard.h"
 #include "os/file.h"
+#include "transport/codes.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
-
-namespace zvx::transport {
-
-namespace {
-
-constexpr int kNoPort = -1099;
-constexpr int kTooLong = -1100;
-constexpr int kCannotOpen = -2222;
-constexpr int kReadFailed = -2224;
-
-}  // namespace
-
-}  // namespace zvx::transport
 
 using namespace zvx;
 using namespace zvx::transport;

@@ -2,6 +2,7 @@
 #include "transport/send.h"
 
 #include "module/state_guard.h"
+#include "transport/codes.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
 
@@ -12,11 +13,6 @@ namespace {
 // Pause before repeating a write that failed without transferring anything,
 // so that a port in error is not hammered by a spinning processor.
 constexpr std::uint32_t kRetryPauseMs = 5;
-
-constexpr int kDoneEventFailed = -1015;
-constexpr int kAbortedAtEnd = -1016;
-constexpr int kOverlongWrite = -1018;
-constexpr int kAborted = -1020;
 
 // The write position of a send: the end of the capture file, else 0.
 void SetWritePosition(Connection& c) {

@@ -3,25 +3,19 @@
 #include <cstdint>
 
 #include "module/state_guard.h"
+#include "transport/codes.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
-
-namespace {
-
-constexpr int kRefused = -3100;
-constexpr int kNoPort = -3249;
-
-}  // namespace
 
 extern "C" ZVX_API int ZVX_CALL SetPCComPort(int baud, int handshaking) {
   zvx::module::StateGuard guard;
   using namespace zvx::transport;
-  if (!IsPortOpen()) return kNoPort;
+  if (!IsPortOpen()) return kSerialNoPort;
   FillLineSettings(static_cast<std::uint32_t>(baud), handshaking);
   // The device decides: a rate it cannot run, or a port that is no serial
   // line (capture file, printer port), refuses the settings.
   if (zvx::os::Api().SetCommState(Conn().port, &Conn().dcb) != zvx::os::kErrSuccess) {
-    return kRefused;
+    return kSerialRefused;
   }
   return 0;
 }
