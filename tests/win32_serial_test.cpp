@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "support/capture.h"
 #include "transport/connection.h"
 #include "transport/send.h"
+#include "watch/watch_dialog.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -77,6 +80,18 @@ class SerialTest : public ::testing::Test {
 
   std::string LineSettings() const { return test::ReadFileBytes(line_); }
 
+  // While held, the other end reads nothing: a printer that takes no data.
+  void Hold(bool on) const {
+    fs::path hold = received_;
+    hold += ".hold";
+    if (on) {
+      test::WriteFileBytes(hold, "");
+      ::Sleep(200);  // the other end looks every 50 ms
+    } else {
+      fs::remove(hold);
+    }
+  }
+
   // The bytes that arrived since SetUp, once there are at least `n`.
   std::string Received(std::size_t n) const {
     std::string all;
@@ -116,6 +131,40 @@ TEST_F(SerialTest, BytesArriveUnchanged) {
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   const std::string expected = every + "N\r\n";
   EXPECT_EQ(Received(expected.size()), expected);
+}
+
+// A printer that stops reading: the send waits at its write time-outs until
+// Cancel is clicked, then ends with minus the bytes of that send written (or
+// -1020), and every later send fails at once.
+TEST_F(SerialTest, StuckPrinterEndsOnCancel) {
+  ASSERT_EQ(OpenPort(4), 0);
+  Hold(true);
+  const std::string block(1024, 'x');  // each write waits at most 2 x 1024 + 2000 ms
+  std::atomic<DWORD> sendStarted{0};
+  std::atomic<bool> done{false};
+  std::thread cancel([&] {
+    // Clicks Cancel once one send has been waiting for half a second.
+    while (!done) {
+      const DWORD started = sendStarted;
+      if (started && ::GetTickCount() - started > 500) {
+        HWND w = reinterpret_cast<HWND>(watch::CurrentWatchDialog()->GetWindow());
+        ::PostMessageW(::GetDlgItem(w, os::kWatchCancelButtonId), BM_CLICK, 0, 0);
+        return;
+      }
+      ::Sleep(20);
+    }
+  });
+  int result = 0;
+  for (int i = 0; i < 200 && result == 0; ++i) {
+    sendStarted = ::GetTickCount() | 1;
+    result = Pulse(block.data(), static_cast<int>(block.size()), 0);
+  }
+  done = true;
+  cancel.join();
+  Hold(false);
+  EXPECT_TRUE(result == -1020 || (result < 0 && result > -1024)) << result;
+  EXPECT_EQ(GetErrState(), result);
+  EXPECT_EQ(Pulse(block.data(), 4, 0), -1020);
 }
 
 }  // namespace

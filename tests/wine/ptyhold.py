@@ -4,6 +4,7 @@
 Makes a pseudo-terminal, points LINK at its slave and keeps the master open.
 Everything the slave side writes is appended to RXFILE; the line settings, as
 the master sees them, are kept current in TERMIOSFILE (one line of key=value).
+While a file RXFILE.hold exists nothing is read: a printer that takes no data.
 """
 import os
 import pty
@@ -58,6 +59,9 @@ with open(rx_path, "ab", buffering=0) as rx:
         if now != last:
             publish(now)
             last = now
+        if os.path.exists(rx_path + ".hold"):
+            time.sleep(0.05)
+            continue
         if select.select([master], [], [], 0.05)[0]:
             try:
                 rx.write(os.read(master, 65536))
