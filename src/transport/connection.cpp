@@ -127,10 +127,6 @@ Connection& Conn() {
 
 bool IsPortOpen() { return os::IsValid(Conn().port); }
 
-const char* PortName(int port) {
-  return port >= 0 && port < kPortCount ? kPortNames[port] : nullptr;
-}
-
 void FillLineSettings(std::uint32_t baud, int handshaking) {
   os::Dcb& d = Conn().dcb;
   const bool on = handshaking != 0;

@@ -44,9 +44,6 @@ bool IsPortOpen();
 // connection's DCB; every field it does not name keeps the driver's value.
 void FillLineSettings(std::uint32_t baud, int handshaking);
 
-// Name of port `port` (0..6), else null.
-const char* PortName(int port);
-
 // The bodies of OpenPort and ClosePort.
 int OpenConnection(int port);
 void CloseConnection();
