@@ -55,7 +55,7 @@ Err CopyOver(const char* from, const char* to) {
       ssize_t w = ::write(out, buf + off, static_cast<size_t>(n - off));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
-        err = ErrnoToErr(errno);
+        err = ErrnoToErr(w < 0 ? errno : ENOSPC);  // a write that takes nothing is a failure too
         break;
       }
       off += w;
