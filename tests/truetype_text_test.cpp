@@ -403,5 +403,25 @@ TEST_F(TrueTypeTest, ImageTooLargeForAPcxFileIsRefusedBeforeItIsMade) {
   EXPECT_EQ(text.Live(), 0);
 }
 
+TEST_F(TrueTypeTest, TheLargestImageAPcxFileHoldsGetsAWholePixelBuffer) {
+  // 65536 x 65536 pixels are 2^32 bits: 512 MB, more than a 32-bit count of
+  // bits can hold. The writer's header block is refused, so nothing is encoded.
+  os::FaultInjector faults;
+  faults.Inject(os::Op::kAlloc, 2);
+  os::TextFaultInjector text;
+  text.ForceExtent(65536, 65536);
+  const int result = test::DrawText({});
+  // Where the platform cannot give the bitmap or the buffer: -3082.
+  EXPECT_TRUE(result == -3075 || result == -3082) << result;
+  for (TextOp op : {TextOp::kSetBitmapBits, TextOp::kGetBitmapBits}) {
+    for (const os::TextCall& c : text.CallsOf(op)) EXPECT_EQ(c.a, 65536 / 8 * 65536);
+  }
+  EXPECT_EQ(faults.LiveBlocks(), 0);
+  EXPECT_EQ(text.Live(), 0);
+  faults.Clear();  // the header's refusal is not for a reopened port
+  EXPECT_EQ(Sent(), "");
+  EXPECT_FALSE(FileLeft());
+}
+
 }  // namespace
 }  // namespace zvx

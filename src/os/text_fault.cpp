@@ -64,11 +64,13 @@ GdiObject CreateBitmap(int width, int height) {
 }
 
 long SetBitmapBits(GdiObject bitmap, std::uint32_t size, const void* bits) {
+  g_text->Note(TextOp::kSetBitmapBits, bitmap, static_cast<int>(size));
   if (g_text->Take(TextOp::kSetBitmapBits)) return 0;
   return Real().SetBitmapBits(bitmap, size, bits);
 }
 
 long GetBitmapBits(GdiObject bitmap, std::uint32_t size, void* bits) {
+  g_text->Note(TextOp::kGetBitmapBits, bitmap, static_cast<int>(size));
   if (g_text->Take(TextOp::kGetBitmapBits)) return 0;
   return Real().GetBitmapBits(bitmap, size, bits);
 }

@@ -34,7 +34,8 @@ enum class TextOp {
 struct TextCall {
   TextOp op;
   std::intptr_t handle = 0;  // the object or device context made, used or released
-  int a = 0;                 // CreateBitmap: width; TextOut: x; GetTextExtent: cx (-1 failed)
+  int a = 0;                 // CreateBitmap: width; TextOut: x; GetTextExtent: cx (-1 failed);
+                             // SetBitmapBits, GetBitmapBits: the size asked for
   int b = 0;                 // CreateBitmap: height; TextOut: y; GetTextExtent: cy
   std::string text;          // CreateDCA: the model name; TextOut: the text
 };

@@ -115,7 +115,9 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawTextTrueTypeW(int x, int y, int height, 
   o.bitmap = t.CreateBitmap(bw, bh);
   if (!o.bitmap) return Finish(o, kNoImage);
 
-  const std::size_t bytes = static_cast<std::size_t>(W) * static_cast<std::size_t>(H) / 8;
+  // W is a multiple of 32, so W / 8 * H is W * H / 8 exactly, and never
+  // overflows a 32-bit size (at most 8192 * 65536).
+  const std::size_t bytes = static_cast<std::size_t>(W / 8) * static_cast<std::size_t>(H);
   o.pixels = static_cast<std::uint8_t*>(os::Api().Alloc(bytes));
   if (!o.pixels) return Finish(o, kNoImage);
   std::memset(o.pixels, 0xFF, bytes);
