@@ -63,15 +63,27 @@ struct SendCase {
 
 const SendCase kSendCases[] = {
     {"done event not made", Op::kCreateEvent, 1, {}, -1015, ""},
-    {"cancel while the last bytes go out", Op::kWriteFile, 1,
-     {.value = 3, .hook = [] { transport::RequestAbort(); }}, -1016, "ABC"},
-    {"cancel after 2 bytes", Op::kWriteFile, 1,
-     {.value = 2, .hook = [] { transport::RequestAbort(); }}, -2, "AB"},
+    {"cancel while the last bytes go out",
+     Op::kWriteFile,
+     1,
+     {.value = 3, .hook = [] { transport::RequestAbort(); }},
+     -1016,
+     "ABC"},
+    {"cancel after 2 bytes",
+     Op::kWriteFile,
+     1,
+     {.value = 2, .hook = [] { transport::RequestAbort(); }},
+     -2,
+     "AB"},
     {"more bytes reported than asked", Op::kWriteFile, 1, {.value = 9}, -1018, "ABC"},
     {"short write, remainder follows", Op::kWriteFile, 1, {.value = 1}, 0, "ABC"},
     {"write fails, is repeated", Op::kWriteFile, 1, {.err = os::kErrGenFailure}, 0, "ABC"},
     {"pending write completes", Op::kWriteFile, 1, {.err = os::kErrIoPending}, 0, "ABC"},
-    {"failed wait counts what it reports", Op::kGetOverlappedResult, 1, {.err = 31, .value = 0}, 0,
+    {"failed wait counts what it reports",
+     Op::kGetOverlappedResult,
+     1,
+     {.err = 31, .value = 0},
+     0,
      "ABC"},
 };
 
@@ -81,7 +93,8 @@ TEST_P(SendCaseTest, ResultAndBytes) {
   const SendCase& s = GetParam();
   {
     FaultInjector inject;
-    if (s.op == Op::kGetOverlappedResult) inject.Inject(Op::kWriteFile, 1, {.err = os::kErrIoPending, .value = 0});
+    if (s.op == Op::kGetOverlappedResult)
+      inject.Inject(Op::kWriteFile, 1, {.err = os::kErrIoPending, .value = 0});
     inject.Inject(s.op, s.nth, s.fault);
     Load("ABC");
     EXPECT_EQ(transport::SendBuffer(), s.result) << s.what;
