@@ -45,10 +45,13 @@ int SendCommand(int sendCode) {
   return 0;
 }
 
+bool IsFieldText(const char* text) {
+  return text && std::strlen(text) <= kMaxQuotedText && !HasLineBreak(text);
+}
+
 char* QuoteText(const char* text, char* out) {
-  if (!text) return nullptr;
+  if (!IsFieldText(text)) return nullptr;
   const std::size_t n = std::strlen(text);
-  if (n > kMaxQuotedText || HasLineBreak(text)) return nullptr;
   out[0] = '"';
   std::memcpy(out + 1, text, n);
   std::memcpy(out + 1 + n, "\"\r\n", 4);  // with the NUL

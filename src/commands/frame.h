@@ -59,9 +59,12 @@ int RunFrame(FrameCodes codes, Build&& build) {
   return SendCommand(codes.send);
 }
 
+// A text that fits one quoted field: present, at most 100 characters, and
+// without a CR or LF (which would start a new command line).
+bool IsFieldText(const char* text);
+
 // Writes `"text"\r\n` into `out` (at least kQuotedTextSize bytes) and returns
-// `out`; null when the text is missing, longer than 100 characters, or holds
-// a CR or LF (which would start a new command line).
+// `out`; null when the text is not an IsFieldText.
 char* QuoteText(const char* text, char* out);
 
 // The names of stored forms and graphics: at most 16 characters (the empty

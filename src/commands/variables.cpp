@@ -25,7 +25,7 @@ constexpr std::size_t kLineSize = kMaxQuotedText + 3;
 // Writes `text` followed by CR LF into `out` (kLineSize bytes); false when the
 // text is missing, too long or holds a line break of its own.
 bool TextLine(const char* text, char* out) {
-  if (!text || std::strlen(text) > kMaxQuotedText || HasLineBreak(text)) return false;
+  if (!IsFieldText(text)) return false;
   std::snprintf(out, kLineSize, "%s\r\n", text);
   return true;
 }

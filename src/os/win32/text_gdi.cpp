@@ -1,13 +1,6 @@
 // The win32 back-end's text table: the Windows graphics interface itself.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include "os/text.h"
+#include "os/win32/windows_api.h"
 
 namespace zvx::os {
 
