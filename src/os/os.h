@@ -12,6 +12,7 @@
 // - Nothing here throws.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -88,12 +89,16 @@ struct CommTimeouts {
 };
 
 // The record of one overlapped write: the position the write goes to and the
-// event the system signals at its completion. `native` is the back-end's own
-// storage for the system record (a Win32 OVERLAPPED on Windows).
+// event the system signals at its completion. `abort` is the connection's
+// abort flag: a back-end whose writes wait inside WriteFile (posix) looks at it
+// while waiting, so that a Cancel ends the wait; the win32 back-end leaves a
+// write to its own time-out. `native` is the back-end's own storage for the
+// system record (a Win32 OVERLAPPED on Windows).
 struct Overlapped {
   std::uint32_t Offset = 0;
   std::uint32_t OffsetHigh = 0;
   Handle hEvent = kInvalidHandle;
+  const std::atomic<bool>* abort = nullptr;
   alignas(8) unsigned char native[64] = {};
 };
 

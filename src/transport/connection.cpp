@@ -18,10 +18,11 @@ namespace {
 constexpr std::uint32_t kQueueSize = 4096;
 constexpr std::uint32_t kOpenBaud = 9600;
 constexpr std::uint32_t kWriteTimeoutConstantMs = 2000;
-// Pause between attempts when the retry dialog is already up (a nested
-// OpenPort): the outer dialog cannot end while this call runs, so the
-// attempts must not spin the processor.
-constexpr std::uint32_t kNestedRetryPauseMs = 50;
+
+// Set while an OpenPort waits in its open-retry dialog with the library's
+// lock let go; any OpenPort meanwhile (from that dialog's message loop or
+// another thread) gives up at once.
+bool g_retryInProgress = false;
 
 constexpr const char* kPortNames[kPortCount] = {"PBuffi.txt", "LPT1", "LPT2", "LPT3",
                                                 "COM1",       "COM2", "COM3"};
@@ -58,12 +59,25 @@ int SetUpSerialLine() {
   return 0;
 }
 
+// Runs the open-retry dialog with the library's lock let go, so that other
+// calls go on meanwhile (and find no port open). A dialog that cannot be
+// made (-1) answers as Exit.
+std::intptr_t AskToRetry() {
+  g_retryInProgress = true;
+  std::intptr_t answer;
+  {
+    module::LockReleased released;
+    answer = watch::TheRetryDialog().DoModal();
+  }
+  g_retryInProgress = false;
+  return answer == -1 ? os::kIdCancel : answer;
+}
+
 // Opens the port, showing the retry dialog after every failed attempt.
 int OpenWithRetry(int port) {
   Connection& c = Conn();
   const os::Disposition disp =
       port == 0 ? os::Disposition::kCreateAlways : os::Disposition::kOpenExisting;
-  watch::RetryDialog& retry = watch::TheRetryDialog();
   for (;;) {
     os::Handle h = os::kInvalidHandle;
     if (os::Api().OpenPort(kPortNames[port], disp, &h) == os::kErrSuccess && os::IsValid(h)) {
@@ -71,11 +85,9 @@ int OpenWithRetry(int port) {
       c.captureMode = port == 0;
       return 0;
     }
-    if (retry.WindowExists()) {
-      os::Api().Sleep(kNestedRetryPauseMs);
-    } else if (retry.DoModal() == os::kIdCancel) {
-      return kUserGaveUp;
-    }
+    if (AskToRetry() == os::kIdCancel) return kUserGaveUp;
+    // Another thread may have opened a port while the lock was let go.
+    if (IsPortOpen()) return kAlreadyOpen;
   }
 }
 
@@ -156,6 +168,7 @@ void FillLineSettings(std::uint32_t baud, int handshaking) {
 
 int OpenConnection(int port) {
   Connection& c = Conn();
+  if (g_retryInProgress) return kUserGaveUp;
   if (IsPortOpen()) return kAlreadyOpen;
   if (port < 0 || port >= kPortCount) return kBadPortNumber;
   if (int r = OpenWithRetry(port); r != 0) return r;
@@ -163,12 +176,14 @@ int OpenConnection(int port) {
     if (int r = SetUpSerialLine(); r != 0) return r;
   }
   c.abort.store(false);
+  watch::ArmWatchTarget();  // a Cancel from now on belongs to this connection
   Record(0);
   if (!(c.commandBuffer = AllocBuffer())) return FailOpen(kNoCommandBuffer);
   if (!(c.workBuffer = AllocBuffer())) return FailOpen(kNoWorkBuffer);
   if (!MakeEvent(&c.readyEvent)) return FailOpen(kNoReadyEvent);
   if (!MakeEvent(&c.closedEvent)) return FailOpen(kNoClosedEvent);
   c.overlapped.hEvent = os::kInvalidHandle;
+  c.overlapped.abort = &c.abort;
   c.dialog = module::NewObject<watch::WatchDialog>(c.readyEvent, c.closedEvent);
   if (!c.dialog) return FailOpen(kNoDialogObject);
   c.thread = module::NewObject<watch::ThreadOpen>(c.dialog);
@@ -186,6 +201,7 @@ int OpenConnection(int port) {
 void CloseConnection() {
   Connection& c = Conn();
   const os::OsApi& api = os::Api();
+  watch::DisarmWatchTarget();
   c.captureMode = false;
   Record(-1);
   api.Free(c.commandBuffer);

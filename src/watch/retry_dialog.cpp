@@ -35,6 +35,10 @@ bool RetryDialog::WindowExists() const {
   return w != 0 && os::Api().IsWindow(w);
 }
 
+void RetryDialog::PressExit() const {
+  if (os::Window w = window_.load()) os::Api().PostCommand(w, os::kIdCancel);
+}
+
 RetryDialog& TheRetryDialog() {
   static RetryDialog dialog;
   return dialog;

@@ -18,6 +18,8 @@ class RetryDialog final : public os::DialogLogic {
   bool OnMessage(os::Window w, os::DialogMsg msg, int id) override;
   os::Window GetWindow() const { return window_.load(); }
   bool WindowExists() const;
+  // Presses Exit while the window is up (from any thread); else nothing.
+  void PressExit() const;
 
  private:
   std::atomic<os::Window> window_{0};

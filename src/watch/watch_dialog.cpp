@@ -1,9 +1,47 @@
 #include "watch/watch_dialog.h"
 
+#include <mutex>
+#include <new>
+
 #include "transport/connection.h"
 #include "transport/send.h"
 
 namespace zvx::watch {
+
+namespace {
+
+struct WatchTarget {
+  std::mutex mutex;
+  bool armed = false;          // a connection is being opened or is open
+  bool cancelPending = false;  // Cancel pressed before the window existed
+  os::Window window = 0;
+};
+
+// Never destroyed: RequestAbort may come from any thread at any time.
+WatchTarget& Target() {
+  alignas(WatchTarget) static unsigned char storage[sizeof(WatchTarget)];
+  static auto* target = new (storage) WatchTarget;
+  return *target;
+}
+
+// Records the new window; true when Cancel was pressed before it existed.
+bool WindowCreated(os::Window w) {
+  WatchTarget& t = Target();
+  std::lock_guard lock(t.mutex);
+  if (!t.armed) return false;
+  t.window = w;
+  const bool pending = t.cancelPending;
+  t.cancelPending = false;
+  return pending;
+}
+
+void WindowGone() {
+  WatchTarget& t = Target();
+  std::lock_guard lock(t.mutex);
+  t.window = 0;
+}
+
+}  // namespace
 
 WatchDialog::WatchDialog(os::Handle readyEvent, os::Handle closedEvent)
     : ready_(readyEvent), closed_(closedEvent) {}
@@ -21,6 +59,7 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
   switch (msg) {
     case os::DialogMsg::kInit:
       window_.store(w);
+      if (WindowCreated(w)) return OnMessage(w, os::DialogMsg::kCommand, os::kWatchCancelButtonId);
       api.SetTimer(w, kWatchTimerId, kWatchTimerMs);
       return true;
     case os::DialogMsg::kTimer:
@@ -44,6 +83,7 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
       return false;
     case os::DialogMsg::kNcDestroy:
       window_.store(0);
+      WindowGone();
       api.SetEvent(closed_);
       return true;
   }
@@ -81,5 +121,31 @@ bool ThreadOpen::InitInstance() {
 }
 
 WatchDialog* CurrentWatchDialog() { return transport::Conn().dialog; }
+
+void ArmWatchTarget() {
+  WatchTarget& t = Target();
+  std::lock_guard lock(t.mutex);
+  t.armed = true;
+  t.cancelPending = false;
+  t.window = 0;
+}
+
+void DisarmWatchTarget() {
+  WatchTarget& t = Target();
+  std::lock_guard lock(t.mutex);
+  t.armed = false;
+  t.cancelPending = false;
+  t.window = 0;
+}
+
+void PressWatchCancel() {
+  WatchTarget& t = Target();
+  std::lock_guard lock(t.mutex);
+  if (t.window) {
+    os::Api().PostCommand(t.window, os::kWatchCancelButtonId);
+  } else if (t.armed) {
+    t.cancelPending = true;
+  }
+}
 
 }  // namespace zvx::watch

@@ -60,4 +60,14 @@ class ThreadOpen {
 // The watch dialog of the open connection (tests press its buttons), or null.
 WatchDialog* CurrentWatchDialog();
 
+// What a Cancel from another thread (RequestAbort) needs of the watcher, kept
+// apart from the dialog object under one small lock shared with OpenPort and
+// ClosePort, so that it never touches a dialog being built or freed.
+// OpenPort arms it when it clears the abort flag; ClosePort disarms it.
+void ArmWatchTarget();
+void DisarmWatchTarget();
+// Presses the watcher's Cancel button: clicks it when the window exists;
+// before that, the window presses it itself as soon as it is created.
+void PressWatchCancel();
+
 }  // namespace zvx::watch

@@ -23,17 +23,17 @@ Err ErrnoToErr(int e) {
     case ENOMEM:
       return kErrNotEnoughMemory;
     case EBUSY:
-      return 32;  // ERROR_SHARING_VIOLATION
+      return kErrSharingViolation;
     case ENAMETOOLONG:
-      return 206;  // ERROR_FILENAME_EXCED_RANGE
+      return kErrFilenameTooLong;
     case EINVAL:
       return kErrInvalidParameter;
     case ENOSPC:
-      return 112;  // ERROR_DISK_FULL
+      return kErrDiskFull;
     case ENOTTY:
     case ENODEV:
     case ENXIO:
-      return 1;  // ERROR_INVALID_FUNCTION
+      return kErrInvalidFunction;
     default:
       return kErrGenFailure;
   }
@@ -42,7 +42,7 @@ Err ErrnoToErr(int e) {
 Err LockForSharing(int fd, bool exclusive) {
   while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK ? 32 : ErrnoToErr(errno);  // ERROR_SHARING_VIOLATION
+    return errno == EWOULDBLOCK ? kErrSharingViolation : ErrnoToErr(errno);
   }
   return kErrSuccess;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "os/posix/objects.h"
@@ -15,8 +16,13 @@ namespace zvx::os::posix {
 
 namespace {
 
+// The handle of an open file; the file is closed when there is no memory for it.
 Handle Wrap(int fd) {
-  auto* f = new FileObject;
+  auto* f = new (std::nothrow) FileObject;
+  if (!f) {
+    ::close(fd);
+    return kInvalidHandle;
+  }
   f->fd = fd;
   return ToHandle(f);
 }
@@ -112,7 +118,7 @@ Err OpenFile(const char* path, FileMode mode, Handle* out) {
     return err;
   }
   *out = Wrap(fd);
-  return kErrSuccess;
+  return IsValid(*out) ? kErrSuccess : kErrNotEnoughMemory;
 }
 
 Err ReadFile(Handle h, void* buf, std::uint32_t size, std::uint32_t* read) {

@@ -4,6 +4,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "os/os.h"
@@ -23,13 +25,16 @@ struct FileObject final : Object {
   static constexpr Kind kKind = Kind::kFile;
   FileObject() : Object(kKind) {}
   int fd = -1;
-  bool device = false;  // a character device (printer port or serial line)
-  bool tty = false;
+  std::string path;  // of a port, for the log
+  // A port that is not a regular file (a device, a pipe): written as a stream
+  // within its write time-out, watching the abort flag.
+  bool stream = false;
+  bool pipe = false;         // a pipe or socket, which raises SIGPIPE without a reader
+  bool tty = false;          // a terminal, held with TIOCEXCL
+  bool append = false;       // a port redirected to a regular file: written at its end
+  bool timeoutsSet = false;  // SetCommTimeouts was called; else the device time-outs
   CommTimeouts timeouts{};
-  // A capture file opened as a port is opened for this connection alone, so
-  // its size is kept here instead of asked of the system at every send.
-  bool sizeKnown = false;
-  std::uint64_t size = 0;
+  int loggedError = 0;  // the errno last logged for a failed write
 };
 
 struct EventObject final : Object {
@@ -48,6 +53,16 @@ struct ThreadObject final : Object {
   bool finished = false;
 };
 
+// An object made on first use and never destroyed (one per `Tag`): the watch
+// thread may still wait on it while the process runs its exit handlers, and
+// the unload hook closes the connection after the static objects are gone.
+template <class T, class Tag>
+T& Lasting() {
+  alignas(T) static unsigned char storage[sizeof(T)];
+  static T* object = new (storage) T();
+  return *object;
+}
+
 // The lock and condition variable of every event and thread.
 std::mutex& SyncMutex();
 std::condition_variable& SyncCondition();
@@ -61,8 +76,22 @@ T* FromHandle(Handle h) {
   return o->kind == T::kKind ? static_cast<T*>(o) : nullptr;
 }
 
+// Win32 error numbers the back-end returns besides those of os.h.
+inline constexpr Err kErrInvalidFunction = 1;
+inline constexpr Err kErrInvalidHandle = 6;
+inline constexpr Err kErrSharingViolation = 32;
+inline constexpr Err kErrDiskFull = 112;
+inline constexpr Err kErrFilenameTooLong = 206;
+inline constexpr Err kErrInvalidWindowHandle = 1400;
+
 // errno as the nearest Win32 error number.
 Err ErrnoToErr(int e);
+
+// Writes one line "what: path: the system's message" (path may be null) to
+// the log ZVXLAB_LOG names ("stderr" or a file path); nothing when it is unset.
+void LogFailure(const char* what, const char* path, int error);
+// The same with a message of our own.
+void LogMessage(const char* what, const char* path, const char* message);
 
 // The sharing rules of Windows opens, as advisory locks: an exclusive open
 // takes the file's lock alone, a shared one alongside other shared ones; a

@@ -1,14 +1,21 @@
-// Ports and the capture file: port names become device paths, and the
-// overlapped write completes at once, within the port's write time-out.
+// Ports and the capture file: port names become device paths, each port is
+// opened for this process alone, and the overlapped write completes within
+// the port's write time-out, ending early on a Cancel.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "os/posix/objects.h"
@@ -18,156 +25,249 @@ namespace zvx::os::posix {
 
 namespace {
 
-// Write time-out of a device without serial time-outs (a printer port):
-// 2 ms per byte plus 2000 ms, as on a serial line.
+using Clock = std::chrono::steady_clock;
+
+// Write time-out of a port whose time-outs were never set (a printer port, or
+// a terminal used as one): 2 ms per byte plus 2000 ms, as on a serial line.
 constexpr CommTimeouts kDeviceTimeouts = {0, 0, 0, 2, 2000};
+// A write waiting for its device looks at the abort flag this often.
+constexpr int kAbortCheckMs = 100;
+// Longest pause between attempts on a device whose poll cannot wait.
+constexpr int kMaxPauseMs = 64;
 
 // "LPT1".."LPT3" -> /dev/lp0..2, "COM1".."COM3" -> /dev/ttyS0..2, each
 // redirected by ZVXLAB_<name>; anything else is a file name.
-std::string DevicePath(const char* name, bool* device) {
+std::string DevicePath(const char* name) {
   const std::string n = name;
-  *device = false;
   const bool lpt = n.size() == 4 && n.compare(0, 3, "LPT") == 0;
   const bool com = n.size() == 4 && n.compare(0, 3, "COM") == 0;
   if (!lpt && !com) return n;
-  *device = true;
   if (const char* env = std::getenv(("ZVXLAB_" + n).c_str()); env && *env) return env;
   const int index = n[3] - '1';
   return (lpt ? "/dev/lp" : "/dev/ttyS") + std::to_string(index);
 }
 
-struct WriteState {
-  std::uint32_t written;
-};
-static_assert(sizeof(WriteState) <= sizeof(Overlapped::native));
+// Opens the capture file without following a symbolic link planted under its
+// name: the link is removed and a new file made in its place.
+int OpenCapture(const char* path, int flags) {
+  int fd = ::open(path, flags | O_CREAT | O_NOFOLLOW, 0666);
+  if (fd >= 0 || errno != ELOOP) return fd;
+  if (::unlink(path) != 0) return -1;
+  return ::open(path, flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+}
 
-// Writes to a device until everything is out or the time-out has passed;
-// a time-out is a success with fewer bytes, as on Windows.
-Err WriteDevice(FileObject* f, const unsigned char* data, std::uint32_t size,
-                std::uint32_t* written) {
-  const CommTimeouts& t = f->tty ? f->timeouts : kDeviceTimeouts;
+// A terminal carries the bytes unchanged: no output processing, no echo,
+// no line discipline; the line speed stays as it is.
+bool MakeRaw(int fd) {
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) return false;
+  const speed_t in = cfgetispeed(&t);
+  const speed_t out = cfgetospeed(&t);
+  cfmakeraw(&t);
+  t.c_cflag |= CLOCAL | CREAD;
+  cfsetispeed(&t, in);
+  cfsetospeed(&t, out);
+  return ::tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+bool Aborted(const Overlapped* ov) { return ov->abort && ov->abort->load(); }
+
+// write() to a pipe or socket without SIGPIPE: a reader that went away is a
+// failed write, not the end of the program.
+ssize_t WriteQuietly(int fd, const void* data, std::size_t size) {
+  sigset_t pipe;
+  sigset_t old;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipe, &old);
+  ssize_t n = ::write(fd, data, size);
+  const int saved = errno;
+  if (n < 0 && saved == EPIPE && !wasPending) {
+    const timespec zero{};
+    while (::sigtimedwait(&pipe, nullptr, &zero) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = saved;
+  return n;
+}
+
+// Logs a failed write once per run of failures with the same cause.
+void NoteWriteFailure(FileObject* f, int error) {
+  if (f->loggedError == error) return;
+  f->loggedError = error;
+  LogFailure("WriteFile", f->path.c_str(), error);
+}
+
+// Writes to a stream until everything is out, the write time-out has passed,
+// or the abort flag is set; the two last end with fewer bytes, as a serial
+// write at its time-out does on Windows.
+Err WriteStream(FileObject* f, const unsigned char* data, std::uint32_t size,
+                std::uint32_t* written, const Overlapped* ov) {
+  const CommTimeouts& t = f->timeoutsSet ? f->timeouts : kDeviceTimeouts;
   const std::uint64_t budget =
       std::uint64_t{t.WriteTotalTimeoutMultiplier} * size + t.WriteTotalTimeoutConstant;
   const bool unlimited = budget == 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(budget);
   std::uint32_t done = 0;
-  for (;;) {
-    if (done < size) {
-      ssize_t n = ::write(f->fd, data + done, size - done);
-      if (n > 0) {
-        done += static_cast<std::uint32_t>(n);
-        continue;
-      }
-      if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        *written = done;
-        return done > 0 ? kErrSuccess : ErrnoToErr(errno);
-      }
+  Err err = kErrSuccess;
+  bool pollSaidReady = false;
+  int pauseMs = 0;
+  TransferBegins();
+  while (done < size && !Aborted(ov)) {
+    ssize_t n = f->pipe ? WriteQuietly(f->fd, data + done, size - done)
+                        : ::write(f->fd, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<std::uint32_t>(n);
+      f->loggedError = 0;
+      pollSaidReady = false;
+      pauseMs = 0;
+      TransferProgress();
+      continue;
     }
-    if (done == size) break;
-    int waitMs = 1000;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) {
+      NoteWriteFailure(f, errno);
+      if (done == 0) err = ErrnoToErr(errno);
+      break;
+    }
+    int sliceMs = kAbortCheckMs;
     if (!unlimited) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      deadline - std::chrono::steady_clock::now())
-                      .count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) break;
-      waitMs = static_cast<int>(left < 1000 ? left : 1000);
+      sliceMs = static_cast<int>(std::min<long long>(left, kAbortCheckMs));
+    }
+    // A driver without poll (the parallel port's) says ready at once and
+    // still takes nothing: pause between attempts, a little longer each time.
+    if (pollSaidReady) {
+      pauseMs = std::min(pauseMs ? pauseMs * 2 : 1, kMaxPauseMs);
+      ::usleep(static_cast<useconds_t>(std::min(pauseMs, sliceMs)) * 1000);
     }
     pollfd p{f->fd, POLLOUT, 0};
-    ::poll(&p, 1, waitMs);
+    pollSaidReady = ::poll(&p, 1, sliceMs) > 0;
   }
+  if (done == size || Aborted(ov)) TransferEnds();
   *written = done;
-  return kErrSuccess;
+  return err;
 }
 
+// The capture file at the position of the send (its size when the send
+// began), a redirected regular file at its end.
 Err WriteRegular(FileObject* f, const unsigned char* data, std::uint32_t size,
                  std::uint32_t* written, const Overlapped* ov) {
-  const bool append = ov->Offset == 0xFFFFFFFFu && ov->OffsetHigh == 0xFFFFFFFFu;
-  off_t pos = append ? ::lseek(f->fd, 0, SEEK_END)
-                     : static_cast<off_t>((std::uint64_t{ov->OffsetHigh} << 32) | ov->Offset);
+  const bool atEnd = f->append || (ov->Offset == 0xFFFFFFFFu && ov->OffsetHigh == 0xFFFFFFFFu);
+  const auto pos = static_cast<off_t>((std::uint64_t{ov->OffsetHigh} << 32) | ov->Offset);
   std::uint32_t done = 0;
   while (done < size) {
-    ssize_t n = ::pwrite(f->fd, data + done, size - done, pos + done);
+    ssize_t n = atEnd ? ::write(f->fd, data + done, size - done)
+                      : ::pwrite(f->fd, data + done, size - done, pos + done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      if (n < 0) NoteWriteFailure(f, errno);
+      break;
+    }
     done += static_cast<std::uint32_t>(n);
   }
-  const auto end = static_cast<std::uint64_t>(pos) + done;
-  if (end > f->size) f->size = end;
   *written = done;
   return done == size || done > 0 ? kErrSuccess : ErrnoToErr(errno);
 }
 
+Err OpenFailed(const std::string& path, int error) {
+  LogFailure("OpenPort", path.c_str(), error);
+  return ErrnoToErr(error);
+}
+
+Err OpenRefused(int fd, const std::string& path, const char* why, Err err) {
+  LogMessage("OpenPort", path.c_str(), why);
+  ::close(fd);
+  return err;
+}
+
 }  // namespace
 
-Err OpenPort(const char* name, Disposition disp, Handle* out) {
+Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   *out = kInvalidHandle;
-  bool device = false;
-  const std::string path = DevicePath(name, &device);
+  const std::string path = DevicePath(name);
+  const bool capture = disp == Disposition::kCreateAlways;
   const bool serial = std::strncmp(name, "COM", 3) == 0;
-  int flags = O_CLOEXEC | O_NOCTTY | (serial ? O_RDWR : O_WRONLY);
-  if (device) flags |= O_NONBLOCK;
-  if (disp == Disposition::kCreateAlways) flags |= O_CREAT;
-  int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return ErrnoToErr(errno);
+  // Not blocking, so that a pipe without a reader fails instead of waiting.
+  const int flags = (serial ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = capture ? OpenCapture(path.c_str(), flags) : ::open(path.c_str(), flags);
+  if (fd < 0) return OpenFailed(path, errno);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
     ::close(fd);
-    return kErrAccessDenied;
+    return OpenFailed(path, e);
   }
-  // The capture file is opened without sharing, and emptied only then.
-  if (S_ISREG(st.st_mode)) {
-    Err err = LockForSharing(fd, true);
-    if (err == kErrSuccess && disp == Disposition::kCreateAlways) {
-      if (::ftruncate(fd, 0) == 0) {
-        st.st_size = 0;
-      } else {
-        err = ErrnoToErr(errno);
-      }
-    }
-    if (err != kErrSuccess) {
+  if (S_ISDIR(st.st_mode)) return OpenRefused(fd, path, "is a directory", kErrAccessDenied);
+  if (capture && !S_ISREG(st.st_mode)) {
+    return OpenRefused(fd, path, "is not a regular file", kErrAccessDenied);
+  }
+  // For this process alone: a port that another program holds is busy, as
+  // on Windows; the capture file is emptied only once it is ours.
+  if (LockForSharing(fd, true) != kErrSuccess) {
+    return OpenRefused(fd, path, "in use by another program", kErrSharingViolation);
+  }
+  const bool tty = ::isatty(fd) != 0;
+  if (tty) {
+    ::ioctl(fd, TIOCEXCL);
+    if (!MakeRaw(fd)) {
+      const int e = errno;
       ::close(fd);
-      return err;
+      return OpenFailed(path, e);
     }
   }
-  auto* f = new FileObject;
+  if (capture && ::ftruncate(fd, 0) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return OpenFailed(path, e);
+  }
+  auto* f = new (std::nothrow) FileObject;
+  if (!f) {
+    ::close(fd);
+    return kErrNotEnoughMemory;
+  }
   f->fd = fd;
-  f->device = S_ISCHR(st.st_mode);
-  f->tty = ::isatty(fd) != 0;
-  f->sizeKnown = S_ISREG(st.st_mode);
-  f->size = static_cast<std::uint64_t>(st.st_size);
+  f->path = path;
+  f->stream = !S_ISREG(st.st_mode);
+  f->pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+  f->tty = tty;
+  f->append = S_ISREG(st.st_mode) && !capture;
+  TransferEnds();
+  EndRetrySeries();
   *out = ToHandle(f);
   return kErrSuccess;
+} catch (...) {  // the path could not be made
+  return kErrNotEnoughMemory;
 }
 
 Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
               Overlapped* ov) {
   auto* f = FromHandle<FileObject>(h);
-  if (!f) return 6;  // ERROR_INVALID_HANDLE
+  if (!f) return kErrInvalidHandle;
   const auto* bytes = static_cast<const unsigned char*>(data);
   std::uint32_t count = 0;
-  Err err =
-      f->device ? WriteDevice(f, bytes, size, &count) : WriteRegular(f, bytes, size, &count, ov);
+  Err err = f->stream ? WriteStream(f, bytes, size, &count, ov)
+                      : WriteRegular(f, bytes, size, &count, ov);
   *written = count;
-  WriteState state{count};
-  std::memcpy(ov->native, &state, sizeof state);
+  std::memcpy(ov->native, &count, sizeof count);
   if (IsValid(ov->hEvent)) SetEvent(ov->hEvent);
   return err;
 }
 
 Err GetOverlappedResult(Handle, Overlapped* ov, std::uint32_t* transferred, bool) {
-  WriteState state{};
-  std::memcpy(&state, ov->native, sizeof state);
-  *transferred = state.written;
+  std::memcpy(transferred, ov->native, sizeof *transferred);
   return kErrSuccess;
 }
 
 Err GetFileSize(Handle h, std::uint64_t* size) {
   auto* f = FromHandle<FileObject>(h);
-  if (!f) return 6;
-  if (f->sizeKnown) {
-    *size = f->size;
-    return kErrSuccess;
-  }
+  if (!f) return kErrInvalidHandle;
   struct stat st {};
   if (::fstat(f->fd, &st) != 0) return ErrnoToErr(errno);
   *size = static_cast<std::uint64_t>(st.st_size);
@@ -175,9 +275,13 @@ Err GetFileSize(Handle h, std::uint64_t* size) {
 }
 
 Err CloseHandle(Handle h) {
-  if (!IsValid(h)) return 6;
+  if (!IsValid(h)) return kErrInvalidHandle;
   auto* o = reinterpret_cast<Object*>(h);
-  if (auto* f = FromHandle<FileObject>(h)) ::close(f->fd);
+  if (auto* f = FromHandle<FileObject>(h)) {
+    if (f->tty) ::ioctl(f->fd, TIOCNXCL);
+    if (f->stream) TransferEnds();
+    ::close(f->fd);
+  }
   if (auto* t = FromHandle<ThreadObject>(h)) CloseThread(t);
   delete o;
   return kErrSuccess;

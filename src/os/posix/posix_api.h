@@ -42,6 +42,14 @@ Err EndDialog(Window w, std::intptr_t result);
 bool IsWindow(Window w);
 void SendClose(Window w);
 void PostCommand(Window w, int id);
+// The watcher's stall clock, run by the writes of a stream port: it starts
+// when a write begins with the clock stopped, restarts at every byte taken,
+// and stops when a write has put out everything or was cancelled.
+void TransferBegins();
+void TransferProgress();
+void TransferEnds();
+// A port opened: the next failed open starts a new series of retry prompts.
+void EndRetrySeries();
 
 // files.cpp
 Err OpenFile(const char* path, FileMode mode, Handle* out);

@@ -12,8 +12,6 @@ namespace zvx::os::posix {
 
 namespace {
 
-constexpr Err kErrInvalidFunction = 1;  // not a serial line
-
 struct BaudRow {
   std::uint32_t baud;
   speed_t speed;
@@ -56,6 +54,7 @@ void SetModemLines(int fd, const Dcb& dcb) {
 
 }  // namespace
 
+// kErrInvalidFunction: not a serial line.
 Err SetupComm(Handle h, std::uint32_t, std::uint32_t) {
   return Tty(h) ? kErrSuccess : kErrInvalidFunction;
 }
@@ -139,6 +138,7 @@ Err SetCommTimeouts(Handle h, const CommTimeouts* t) {
   FileObject* f = Tty(h);
   if (!f) return kErrInvalidFunction;
   f->timeouts = *t;
+  f->timeoutsSet = true;
   return kErrSuccess;
 }
 

@@ -1,19 +1,17 @@
 // Events, waits and threads on top of one mutex and condition variable.
+#include <cerrno>
 #include <chrono>
+#include <new>
 
 #include "os/posix/objects.h"
 #include "os/posix/posix_api.h"
 
 namespace zvx::os::posix {
 
-std::mutex& SyncMutex() {
-  static std::mutex m;
-  return m;
-}
+std::mutex& SyncMutex() { return Lasting<std::mutex, struct SyncMutexTag>(); }
 
 std::condition_variable& SyncCondition() {
-  static std::condition_variable cv;
-  return cv;
+  return Lasting<std::condition_variable, struct SyncConditionTag>();
 }
 
 namespace {
@@ -59,7 +57,7 @@ Object* AsWaitable(Handle h) {
 
 Err SetSignal(Handle h, bool state) {
   auto* e = FromHandle<EventObject>(h);
-  if (!e) return 6;  // ERROR_INVALID_HANDLE
+  if (!e) return kErrInvalidHandle;
   {
     std::lock_guard lock(SyncMutex());
     e->signalled = state;
@@ -71,7 +69,8 @@ Err SetSignal(Handle h, bool state) {
 }  // namespace
 
 Err CreateEvent(bool manualReset, bool initialState, Handle* out) {
-  auto* e = new EventObject;
+  auto* e = new (std::nothrow) EventObject;
+  if (!e) return kErrNotEnoughMemory;
   e->manualReset = manualReset;
   e->signalled = initialState;
   *out = ToHandle(e);
@@ -95,20 +94,27 @@ std::uint32_t WaitForTwo(Handle first, Handle second, std::uint32_t timeoutMs) {
 void Sleep(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 Err CreateThread(ThreadProc proc, void* arg, Handle* out) {
-  auto* t = new ThreadObject;
-  t->thread = std::thread([t, proc, arg] {
-    {
-      std::unique_lock lock(SyncMutex());
-      SyncCondition().wait(lock, [t] { return t->resumed || t->discarded; });
-      if (t->discarded) return;
-    }
-    proc(arg);
-    {
-      std::lock_guard lock(SyncMutex());
-      t->finished = true;
-    }
-    SyncCondition().notify_all();
-  });
+  auto* t = new (std::nothrow) ThreadObject;
+  if (!t) return kErrNotEnoughMemory;
+  try {
+    t->thread = std::thread([t, proc, arg] {
+      {
+        std::unique_lock lock(SyncMutex());
+        SyncCondition().wait(lock, [t] { return t->resumed || t->discarded; });
+        if (t->discarded) return;
+      }
+      proc(arg);
+      {
+        std::lock_guard lock(SyncMutex());
+        t->finished = true;
+      }
+      SyncCondition().notify_all();
+    });
+  } catch (...) {  // no thread to be had (std::system_error, bad_alloc)
+    delete t;
+    LogFailure("CreateThread", nullptr, EAGAIN);
+    return kErrNotEnoughMemory;
+  }
   *out = ToHandle(t);
   return kErrSuccess;
 }

@@ -1,0 +1,53 @@
+#include "module/state_guard.h"
+
+#include <chrono>
+#include <mutex>
+#include <new>
+
+namespace zvx::module {
+
+namespace {
+
+// Made on first use and never destroyed: a thread may still be inside an
+// export while the process runs its exit handlers.
+std::recursive_timed_mutex& ExportMutex() {
+  alignas(
+      std::recursive_timed_mutex) static unsigned char storage[sizeof(std::recursive_timed_mutex)];
+  static auto* mutex = new (storage) std::recursive_timed_mutex;
+  return *mutex;
+}
+
+// How often this thread holds the lock.
+thread_local int t_depth = 0;
+
+void Lock() {
+  ExportMutex().lock();
+  ++t_depth;
+}
+
+}  // namespace
+
+void Unlock() {
+  --t_depth;
+  ExportMutex().unlock();
+}
+
+bool TryLockFor(unsigned ms) {
+  if (!ExportMutex().try_lock_for(std::chrono::milliseconds(ms))) return false;
+  ++t_depth;
+  return true;
+}
+
+StateGuard::StateGuard() { Lock(); }
+
+StateGuard::~StateGuard() { Unlock(); }
+
+LockReleased::LockReleased() : depth_(t_depth) {
+  for (int i = 0; i < depth_; ++i) Unlock();
+}
+
+LockReleased::~LockReleased() {
+  for (int i = 0; i < depth_; ++i) Lock();
+}
+
+}  // namespace zvx::module
