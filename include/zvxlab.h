@@ -2,8 +2,15 @@
  *
  * One connection at a time (capture file, parallel or serial port). Every
  * function but ClosePort returns 0 on success or a negative result code;
- * GetErrState returns the code recorded last. Calls must come from one thread
- * at a time.
+ * GetErrState returns the code recorded last.
+ *
+ * Threads: every function may be called from any thread. Each call holds the
+ * library's one lock for its whole run, so calls made at the same time run
+ * one after the other and every command goes out whole (RequestAbort takes
+ * no lock). While OpenPort waits in its open-retry prompt it lets go of the
+ * lock: meanwhile another OpenPort (from any thread, or from the program's
+ * own message loop under that prompt) returns -1001 at once, and the other
+ * functions run and find no port open.
  */
 #ifndef ZVXLAB_H
 #define ZVXLAB_H
@@ -28,8 +35,11 @@ extern "C" {
 
 /* Opens port 0 (capture file "PBuffi.txt" in the current directory, emptied),
  * 1..3 (LPT1..LPT3) or 4..6 (COM1..COM3, 9600 baud 8N1, no handshaking).
- * 0, or -4000 (already open), -1005 (bad number), -1001 (user gave up),
- * -1010..-1013 (serial set-up), -1019..-1028 (resources; register -1). */
+ * 0, or -4000 (already open), -1005 (bad number), -1001 (the port cannot be
+ * opened and the user gave up, or it is held by another program, or another
+ * OpenPort is waiting in its retry prompt), -1010..-1013 (serial set-up),
+ * -1019..-1028 (resources; register -1). Every port is opened for this
+ * process alone. */
 ZVX_API int ZVX_CALL OpenPort(int port);
 /* Closes the connection; records -1 in the error register on every call. */
 ZVX_API void ZVX_CALL ClosePort(void);
@@ -38,8 +48,11 @@ ZVX_API int ZVX_CALL GetErrState(void);
 
 #if !defined(_WIN32)
 /* Plays the Cancel button of the transfer-watch window: every send of this
- * connection fails from now on, until ClosePort and OpenPort. May be called
- * from any thread. */
+ * connection fails from now on, until ClosePort and OpenPort; a send in
+ * progress ends within moments with the bytes sent so far counted. During
+ * OpenPort before the connection is up, OpenPort fails (-1028); while
+ * OpenPort retries a port (ZVXLAB_OPEN_RETRY_SECONDS), it gives up (-1001).
+ * May be called from any thread, also while another thread is inside a call. */
 ZVX_API void ZVX_CALL RequestAbort(void);
 #endif
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the three presets and runs every test:
+# Installs what is missing, builds the presets and runs every test:
 # natively (plain and with sanitizers), then under 32-bit and 64-bit Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 status=0
-for preset in linux asan win32 win64; do
+for preset in linux asan tsan win32 win64; do
   echo "=== $preset ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"

@@ -270,6 +270,51 @@ TEST_F(RetryDialogTest, RetriesEveryTwoSecondsUntilPortOpens) {
   EXPECT_TRUE(::IsWindowVisible(WatchWindow()));
 }
 
+// A program's timer calls OpenPort while the retry dialog of its first call is
+// up (the dialog's loop dispatches it); another thread calls it too. Both give
+// up at once, the other exports still run, and Exit ends the first call with
+// no second connection left behind.
+int g_nestedResult = 0;
+int g_nestedClear = 0;
+void CALLBACK OpenFromTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  g_nestedResult = OpenPort(0);
+  g_nestedClear = ZVX_ClearBuffer();
+}
+
+TEST_F(RetryDialogTest, OpenPortWhileTheRetryDialogIsUpGivesUpAtOnce) {
+  g_nestedResult = g_nestedClear = 0;
+  ASSERT_NE(::SetTimer(nullptr, 0, 300, OpenFromTimer), 0u);
+  auto user = std::async(std::launch::async, [] {
+    HWND w = nullptr;
+    WaitFor([&] { return (w = VisibleRetryWindow()) != nullptr; });
+    WaitFor([] { return g_nestedResult != 0; });
+    const auto start = Clock::now();
+    const int other = OpenPort(0);
+    const bool atOnce = Clock::now() - start < 1500ms;  // not after a retry prompt
+    if (w) Click(w, IDCANCEL);
+    return other == -1001 && atOnce;
+  });
+  EXPECT_EQ(OpenPort(1), -1001);
+  EXPECT_TRUE(user.get());
+  EXPECT_EQ(g_nestedResult, -1001);
+  EXPECT_EQ(g_nestedClear, -3201);  // it ran, and found no port open
+  EXPECT_FALSE(transport::IsPortOpen());
+  EXPECT_EQ(FindDialogWith(1000), nullptr);  // no orphan watch window
+  ASSERT_EQ(OpenPort(0), 0);                 // nor a capture file still held
+}
+
+// A retry dialog that cannot be made (no desktop) answers as Exit.
+TEST_F(RetryDialogTest, RetryDialogThatCannotBeMadeGivesUp) {
+  os::FaultInjector faults;
+  os::Fault noWindow;
+  noWindow.value = -1;
+  faults.Inject(os::Op::kRunModalDialog, 1, noWindow);
+  EXPECT_EQ(OpenPort(1), -1001);
+  EXPECT_EQ(faults.Calls(os::Op::kOpenPort), 1);
+  EXPECT_EQ(faults.Calls(os::Op::kRunModalDialog), 1);
+}
+
 }  // namespace
 }  // namespace zvx
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace zvx::module {
 
@@ -10,10 +11,9 @@ namespace {
 
 // Made on first use and never destroyed: a thread may still be inside an
 // export while the process runs its exit handlers.
-std::recursive_timed_mutex& ExportMutex() {
-  alignas(
-      std::recursive_timed_mutex) static unsigned char storage[sizeof(std::recursive_timed_mutex)];
-  static auto* mutex = new (storage) std::recursive_timed_mutex;
+std::recursive_mutex& ExportMutex() {
+  alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
+  static auto* mutex = new (storage) std::recursive_mutex;
   return *mutex;
 }
 
@@ -32,8 +32,14 @@ void Unlock() {
   ExportMutex().unlock();
 }
 
+// Attempts in steps rather than one timed wait: the timed lock of the
+// standard library is invisible to ThreadSanitizer.
 bool TryLockFor(unsigned ms) {
-  if (!ExportMutex().try_lock_for(std::chrono::milliseconds(ms))) return false;
+  constexpr unsigned kStepMs = 10;
+  for (unsigned waited = 0; !ExportMutex().try_lock(); waited += kStepMs) {
+    if (waited >= ms) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  }
   ++t_depth;
   return true;
 }

@@ -194,9 +194,10 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   const std::string path = DevicePath(name);
   const bool capture = disp == Disposition::kCreateAlways;
   const bool serial = std::strncmp(name, "COM", 3) == 0;
-  // Not blocking, so that a pipe without a reader fails instead of waiting.
+  // Not blocking, so that a pipe without a reader fails instead of waiting;
+  // a port redirected to a regular file is written at its end.
   const int flags = (serial ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  int fd = capture ? OpenCapture(path.c_str(), flags) : ::open(path.c_str(), flags);
+  int fd = capture ? OpenCapture(path.c_str(), flags) : ::open(path.c_str(), flags | O_APPEND);
   if (fd < 0) return OpenFailed(path, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {

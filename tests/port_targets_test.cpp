@@ -1,0 +1,286 @@
+// Linux port targets: what a port redirected with ZVXLAB_LPT1 / ZVXLAB_COM1
+// may name (a terminal, a pipe, a regular file, a device that refuses every
+// byte), each opened for this process alone and written within its time-out;
+// the stall limit, Cancel inside a write, the capture file's own safety, the
+// failure log and the open retries.
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/capture.h"
+#include "zvxlab.h"
+
+namespace zvx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() { ::unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+};
+
+// A pseudo-terminal: the library writes the slave side, the test reads the master.
+class Pty {
+ public:
+  Pty() {
+    char name[256];
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) name_ = name;
+  }
+  ~Pty() {
+    ::close(slave_);
+    ::close(master_);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+  const std::string& Name() const { return name_; }
+  std::string Received() {
+    std::string got;
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) got.append(buf, n);
+    return got;
+  }
+  // Fills the line until it takes nothing more: a printer that stopped reading.
+  void Fill() {
+    int fd = ::open(name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    const std::string chunk(4096, 'f');
+    for (int idle = 0; idle < 5;) {
+      if (::write(fd, chunk.data(), chunk.size()) > 0) {
+        idle = 0;
+      } else {
+        ++idle;
+        std::this_thread::sleep_for(20ms);
+      }
+    }
+    ::close(fd);
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string name_;
+};
+
+// What a send of a 10240-byte block cancelled part-way returns: minus the
+// bytes that went out, or -1020 when none did.
+bool IsCancelResult(int r) { return r == -1020 || (r < 0 && r > -10240); }
+
+class PortTargetTest : public test::TempDirTest {};
+
+TEST_F(PortTargetTest, TerminalAsPrinterPortCarriesBytesUnchanged) {
+  Pty pty;
+  ScopedEnv lpt("ZVXLAB_LPT1", pty.Name());
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  const char raw[] = {'\n', '\r', 0x7f, 0x03, 0x11, 0x13, 0x04};
+  EXPECT_EQ(Pulse(raw, sizeof raw, 0), 0);
+  ClosePort();
+  EXPECT_EQ(pty.Received(), std::string("N\r\n") + std::string(raw, sizeof raw));
+}
+
+TEST_F(PortTargetTest, RegularFileIsWrittenAtItsEnd) {
+  test::WriteFileBytes(Dir() / "job.prn", "old\n");
+  ScopedEnv lpt("ZVXLAB_LPT1", (Dir() / "job.prn").string());
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_EQ(ZVX_SetLabelHeight(400, 24), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ClosePort();
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "job.prn"), "old\nQ400,24\r\nN\r\n");
+}
+
+TEST_F(PortTargetTest, CaptureFileSizeIsReadAtEachSend) {
+  ASSERT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  int outside = ::open("PBuffi.txt", O_WRONLY | O_APPEND);
+  ASSERT_EQ(::write(outside, "X", 1), 1);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);  // after the outside append, not over it
+  ASSERT_EQ(::ftruncate(outside, 0), 0);
+  ::close(outside);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);  // at the new end: no hole of NUL bytes
+  ClosePort();
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+}
+
+TEST_F(PortTargetTest, PlantedCaptureLinkIsReplacedNotFollowed) {
+  test::WriteFileBytes(Dir() / "victim", "precious");
+  fs::create_symlink(Dir() / "victim", Dir() / "PBuffi.txt");
+  ASSERT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ClosePort();
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink(Dir() / "PBuffi.txt"));
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+}
+
+TEST_F(PortTargetTest, PipeWithAndWithoutReader) {
+  const std::string fifo = (Dir() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ScopedEnv lpt("ZVXLAB_LPT1", fifo);
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
+  EXPECT_EQ(OpenPort(1), -1001);  // nobody reads: no printer there, and no hang
+
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  EXPECT_EQ(std::string(got, 3), "N\r\n");
+  ::close(reader);  // the reader goes away: a failed send, not SIGPIPE
+  EXPECT_EQ(ZVX_ClearBuffer(), -3047);
+  EXPECT_EQ(GetErrState(), -3047);
+}
+
+// A device that refuses every byte and a printer that stopped reading (a
+// terminal redirected as a printer port, whose time-outs nobody set): the
+// stall limit presses Cancel, the send ends with what went out.
+TEST_F(PortTargetTest, StallLimitCancelsATransferThatTakesNothing) {
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
+  {
+    ScopedEnv lpt("ZVXLAB_LPT1", "/dev/full");
+    ASSERT_EQ(OpenPort(1), 0);
+    const auto start = Clock::now();
+    EXPECT_EQ(ZVX_ClearBuffer(), -3047);
+    EXPECT_LT(Clock::now() - start, 20s);  // a hang would never end
+    EXPECT_EQ(ZVX_ClearBuffer(), -3047);   // and every later send, at once
+    ClosePort();
+  }
+  Pty pty;
+  pty.Fill();
+  ScopedEnv lpt("ZVXLAB_LPT1", pty.Name());
+  ASSERT_EQ(OpenPort(1), 0);
+  const std::string block(10240, 'b');
+  const int sent = Pulse(block.data(), static_cast<int>(block.size()), 0);
+  EXPECT_TRUE(IsCancelResult(sent)) << sent;
+  EXPECT_EQ(GetErrState(), sent);
+}
+
+TEST_F(PortTargetTest, CancelEndsASerialWriteLongBeforeItsTimeOut) {
+  Pty pty;
+  pty.Fill();
+  ScopedEnv com("ZVXLAB_COM1", pty.Name());
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "0");  // only the Cancel ends it
+  ASSERT_EQ(OpenPort(4), 0);                     // 9600 baud: 10240 bytes time out after 22.5 s
+  std::thread user([] {
+    std::this_thread::sleep_for(300ms);
+    RequestAbort();
+  });
+  const std::string block(10240, 'b');
+  const auto start = Clock::now();
+  const int sent = Pulse(block.data(), static_cast<int>(block.size()), 0);
+  const auto took = Clock::now() - start;
+  user.join();
+  EXPECT_TRUE(IsCancelResult(sent)) << sent;
+  EXPECT_LT(took, 10s);
+}
+
+// Two processes and one printer: the second open finds the port busy, as on
+// Windows, and the log says why.
+TEST_F(PortTargetTest, PortHeldByAnotherProcessIsBusy) {
+  Pty pty;
+  ScopedEnv com("ZVXLAB_COM1", pty.Name());
+  ScopedEnv log("ZVXLAB_LOG", (Dir() / "log").string());
+  for (int port : {4, 0}) {
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const char opened = OpenPort(port) == 0 ? 'y' : 'n';
+      (void)!::write(ready[1], &opened, 1);
+      char go;
+      (void)!::read(release[0], &go, 1);
+      ClosePort();
+      ::_exit(0);
+    }
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    EXPECT_EQ(opened, 'y');
+    EXPECT_EQ(OpenPort(port), -1001) << port;
+    (void)!::write(release[1], "g", 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    EXPECT_EQ(OpenPort(port), 0) << port;  // free again
+    ClosePort();
+  }
+  const std::string logged = test::ReadFileBytes(Dir() / "log");
+  EXPECT_NE(logged.find("OpenPort: " + pty.Name() + ": in use by another program\n"),
+            std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("OpenPort: PBuffi.txt: in use by another program\n"), std::string::npos);
+}
+
+TEST_F(PortTargetTest, FailedOpenIsLoggedOnlyWhenAsked) {
+  const std::string missing = (Dir() / "missing").string();
+  ScopedEnv lpt("ZVXLAB_LPT1", missing);
+  EXPECT_EQ(OpenPort(1), -1001);
+  {
+    ScopedEnv log("ZVXLAB_LOG", (Dir() / "log").string());
+    EXPECT_EQ(OpenPort(1), -1001);
+  }
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "log"),
+            "OpenPort: " + missing + ": No such file or directory\n");
+}
+
+TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {
+  const fs::path device = Dir() / "later";
+  ScopedEnv lpt("ZVXLAB_LPT1", device.string());
+  ScopedEnv retry("ZVXLAB_OPEN_RETRY_SECONDS", "60");
+  std::thread plug([&] {
+    std::this_thread::sleep_for(1s);
+    // Meanwhile other calls go on and find no port open; OpenPort gives up at once.
+    const int nested = OpenPort(0);
+    const int clear = ZVX_ClearBuffer();
+    test::WriteFileBytes(device, "");
+    EXPECT_EQ(nested, -1001);
+    EXPECT_EQ(clear, -3201);
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(OpenPort(1), 0);
+  plug.join();
+  EXPECT_GE(Clock::now() - start, 2s);  // the attempt after the first two-second prompt
+  ClosePort();
+
+  // Cancel during the retries is the prompt's Exit.
+  fs::remove(device);
+  std::thread user([] {
+    std::this_thread::sleep_for(500ms);
+    RequestAbort();
+  });
+  const auto again = Clock::now();
+  EXPECT_EQ(OpenPort(1), -1001);
+  user.join();
+  EXPECT_LT(Clock::now() - again, 30s);
+}
+
+}  // namespace
+}  // namespace zvx
+
+#endif
