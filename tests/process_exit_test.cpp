@@ -47,6 +47,9 @@ TEST_F(ProcessExitTest, EndsWithAPortLeftOpen) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // The leak checker's tracer cannot stop a process whose library threads
+      // are still up at exit; what is tested here is that it ends.
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       ::execl(ZVX_LEAVE_PORT_OPEN, ZVX_LEAVE_PORT_OPEN, ZVX_LIBRARY_PATH, mode,
               static_cast<char*>(nullptr));
       ::_exit(127);
