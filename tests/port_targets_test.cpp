@@ -8,7 +8,6 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,12 +19,14 @@
 #include <thread>
 
 #include "support/capture.h"
+#include "support/pty.h"
 #include "zvxlab.h"
 
 namespace zvx {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Pty;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -41,48 +42,6 @@ class ScopedEnv {
 
  private:
   const char* name_;
-};
-
-// A pseudo-terminal: the library writes the slave side, the test reads the master.
-class Pty {
- public:
-  Pty() {
-    char name[256];
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) name_ = name;
-  }
-  ~Pty() {
-    ::close(slave_);
-    ::close(master_);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  const std::string& Name() const { return name_; }
-  std::string Received() {
-    std::string got;
-    ::fcntl(master_, F_SETFL, O_NONBLOCK);
-    char buf[4096];
-    for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) got.append(buf, n);
-    return got;
-  }
-  // Fills the line until it takes nothing more: a printer that stopped reading.
-  void Fill() {
-    int fd = ::open(name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    const std::string chunk(4096, 'f');
-    for (int idle = 0; idle < 5;) {
-      if (::write(fd, chunk.data(), chunk.size()) > 0) {
-        idle = 0;
-      } else {
-        ++idle;
-        std::this_thread::sleep_for(20ms);
-      }
-    }
-    ::close(fd);
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::string name_;
 };
 
 // What a send of a 10240-byte block cancelled part-way returns: minus the

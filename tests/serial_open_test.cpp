@@ -5,7 +5,6 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "os/fault.h"
 #include "support/capture.h"
+#include "support/pty.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
@@ -30,35 +30,22 @@ class SerialOpenTest : public test::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    char name[256];
-    ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-    slaveName_ = name;
-    ::setenv("ZVXLAB_COM1", name, 1);
+    ASSERT_FALSE(pty_.Name().empty());
+    ::setenv("ZVXLAB_COM1", pty_.Name().c_str(), 1);
   }
   void TearDown() override {
     ClosePort();
     ::unsetenv("ZVXLAB_COM1");
-    ::close(slave_);
-    ::close(master_);
     TempDirTest::TearDown();
   }
-  // What the printer received so far.
-  std::string Received() {
-    std::string got;
-    ::fcntl(master_, F_SETFL, O_NONBLOCK);
-    char buf[4096];
-    for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) got.append(buf, n);
-    return got;
-  }
+  std::string Received() { return pty_.Received(); }
   termios Line() {
     termios t{};
-    ::tcgetattr(slave_, &t);
+    ::tcgetattr(pty_.Slave(), &t);
     return t;
   }
 
-  int master_ = -1;
-  int slave_ = -1;
-  std::string slaveName_;
+  test::Pty pty_;
 };
 
 TEST_F(SerialOpenTest, OpensAt9600EightNoneOneWithoutHandshaking) {
@@ -102,19 +89,7 @@ TEST_F(SerialOpenTest, SetUpFailuresCloseThePortAndLeaveTheRegister) {
 
 TEST_F(SerialOpenTest, PrinterThatTakesNoDataIsCancelledCleanly) {
   ASSERT_EQ(OpenPort(4), 0);
-  // Fill the line until it takes nothing more.
-  int filler = ::open(slaveName_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
-  ASSERT_GE(filler, 0);
-  const std::string chunk(4096, 'f');
-  for (int idle = 0; idle < 5;) {  // until it stays full for a while
-    if (::write(filler, chunk.data(), chunk.size()) > 0) {
-      idle = 0;
-    } else {
-      ++idle;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ::close(filler);
+  pty_.Fill();
 
   std::thread cancel([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

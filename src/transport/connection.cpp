@@ -176,7 +176,7 @@ int OpenConnection(int port) {
     if (int r = SetUpSerialLine(); r != 0) return r;
   }
   c.abort.store(false);
-  watch::ArmWatchTarget();  // a Cancel from now on belongs to this connection
+  watch::ArmWatchTarget(true);  // a Cancel from now on belongs to this connection
   Record(0);
   if (!(c.commandBuffer = AllocBuffer())) return FailOpen(kNoCommandBuffer);
   if (!(c.workBuffer = AllocBuffer())) return FailOpen(kNoWorkBuffer);
@@ -201,7 +201,7 @@ int OpenConnection(int port) {
 void CloseConnection() {
   Connection& c = Conn();
   const os::OsApi& api = os::Api();
-  watch::DisarmWatchTarget();
+  watch::ArmWatchTarget(false);
   c.captureMode = false;
   Record(-1);
   api.Free(c.commandBuffer);

@@ -122,18 +122,10 @@ bool ThreadOpen::InitInstance() {
 
 WatchDialog* CurrentWatchDialog() { return transport::Conn().dialog; }
 
-void ArmWatchTarget() {
+void ArmWatchTarget(bool armed) {
   WatchTarget& t = Target();
   std::lock_guard lock(t.mutex);
-  t.armed = true;
-  t.cancelPending = false;
-  t.window = 0;
-}
-
-void DisarmWatchTarget() {
-  WatchTarget& t = Target();
-  std::lock_guard lock(t.mutex);
-  t.armed = false;
+  t.armed = armed;
   t.cancelPending = false;
   t.window = 0;
 }

@@ -64,8 +64,7 @@ WatchDialog* CurrentWatchDialog();
 // apart from the dialog object under one small lock shared with OpenPort and
 // ClosePort, so that it never touches a dialog being built or freed.
 // OpenPort arms it when it clears the abort flag; ClosePort disarms it.
-void ArmWatchTarget();
-void DisarmWatchTarget();
+void ArmWatchTarget(bool armed);
 // Presses the watcher's Cancel button: clicks it when the window exists;
 // before that, the window presses it itself as soon as it is created.
 void PressWatchCancel();
