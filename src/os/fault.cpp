@@ -4,7 +4,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <type_traits>
 
 namespace zvx::os {
 
@@ -61,43 +60,48 @@ void Freed(void* p) { Track(S().blocks, p, false); }
 // Count a pending write reports when its completion is asked for, or -1.
 std::int64_t g_pendingCount = -1;
 
-bool ReturnsValue(Op op) {
-  switch (op) {
-    case Op::kResumeThread:
-    case Op::kRunModalDialog:
-    case Op::kWaitForSingleObject:
-    case Op::kWaitForTwo:
-    case Op::kGetCurrentDirectory:
-    case Op::kIsWindow:
-      return true;
-    default:
-      return false;
+// What an operation does when its fault fires, by the fault column of
+// operations.h; kCustom operations have their own code below.
+#define ZVX_FAULT_kErr(name, result, params, args) \
+  result name params {                             \
+    Fault f;                                       \
+    if (Take(Op::k##name, &f)) return f.err;       \
+    return NativeApi().name args;                  \
   }
-}
-
-// Pass-through of one table entry that fails instead when a fault is planned.
-template <Op O, auto Member>
-struct Wrap;
-
-template <Op O, class R, class... A, R (*OsApi::*Member)(A...)>
-struct Wrap<O, Member> {
-  static R Call(A... a) {
-    Fault f;
-    if (Take(O, &f)) {
-      if constexpr (std::is_void_v<R>) {
-        return;
-      } else if constexpr (std::is_pointer_v<R>) {
-        return nullptr;
-      } else {
-        return static_cast<R>(ReturnsValue(O) ? f.value : f.err);
-      }
-    }
-    return (NativeApi().*Member)(a...);
+#define ZVX_FAULT_kValue(name, result, params, args)                \
+  result name params {                                              \
+    Fault f;                                                        \
+    if (Take(Op::k##name, &f)) return static_cast<result>(f.value); \
+    return NativeApi().name args;                                   \
   }
-};
+#define ZVX_FAULT_kHandle(name, result, params, args) \
+  result name params {                                \
+    Fault f;                                          \
+    if (Take(Op::k##name, &f)) {                      \
+      *out = kInvalidHandle;                          \
+      return f.err;                                   \
+    }                                                 \
+    const Err e = NativeApi().name args;              \
+    if (e == kErrSuccess) Made(*out);                 \
+    return e;                                         \
+  }
+#define ZVX_FAULT_kNone(name, result, params, args) \
+  result name params { return NativeApi().name args; }
+#define ZVX_FAULT_kCustom(name, result, params, args) result name params;
+#define ZVX_FAULT(name, result, params, args, fault, contract) \
+  ZVX_FAULT_##fault(name, result, params, args)
+ZVX_OS_OPERATIONS(ZVX_FAULT)
+#undef ZVX_FAULT
+#undef ZVX_FAULT_kCustom
+#undef ZVX_FAULT_kNone
+#undef ZVX_FAULT_kHandle
+#undef ZVX_FAULT_kValue
+#undef ZVX_FAULT_kErr
 
 void* Alloc(std::size_t size) {
-  void* p = Wrap<Op::kAlloc, &OsApi::Alloc>::Call(size);
+  Fault f;
+  if (Take(Op::kAlloc, &f)) return nullptr;
+  void* p = NativeApi().Alloc(size);
   if (p) Allocated(p);
   return p;
 }
@@ -107,36 +111,10 @@ void Free(void* p) {
   NativeApi().Free(p);
 }
 
-// Entries that make a handle record it, so that a test can check that every
-// handle made is closed again.
-template <Op O, auto Member, class... A>
-Err MakeHandle(A... a, Handle* out) {
-  Fault f;
-  if (Take(O, &f)) {
-    *out = kInvalidHandle;
-    return f.err;
-  }
-  Err e = (NativeApi().*Member)(a..., out);
-  if (e == kErrSuccess) Made(*out);
-  return e;
-}
-
-Err OpenPort(const char* name, Disposition disp, Handle* out) {
-  return MakeHandle<Op::kOpenPort, &OsApi::OpenPort, const char*, Disposition>(name, disp, out);
-}
-Err CreateEvent(bool manualReset, bool initialState, Handle* out) {
-  return MakeHandle<Op::kCreateEvent, &OsApi::CreateEvent, bool, bool>(manualReset, initialState,
-                                                                       out);
-}
-Err CreateThread(ThreadProc proc, void* arg, Handle* out) {
-  return MakeHandle<Op::kCreateThread, &OsApi::CreateThread, ThreadProc, void*>(proc, arg, out);
-}
-Err OpenFile(const char* path, FileMode mode, Handle* out) {
-  return MakeHandle<Op::kOpenFile, &OsApi::OpenFile, const char*, FileMode>(path, mode, out);
-}
-
 Err CloseHandle(Handle h) {
-  Err e = Wrap<Op::kCloseHandle, &OsApi::CloseHandle>::Call(h);
+  Fault f;
+  if (Take(Op::kCloseHandle, &f)) return f.err;
+  const Err e = NativeApi().CloseHandle(h);
   if (e == kErrSuccess) Closed(h);
   return e;
 }
@@ -190,49 +168,22 @@ Err ReadFile(Handle h, void* buf, std::uint32_t size, std::uint32_t* read) {
       h, buf, static_cast<std::uint32_t>(std::min<std::int64_t>(f.value, size)), read);
 }
 
-#define ZVX_WRAP(name) Wrap<Op::k##name, &OsApi::name>::Call
-
 const OsApi kFaultApi = {
-    Alloc,
-    Free,
-    OpenPort,
-    WriteFile,
-    GetOverlappedResult,
-    ZVX_WRAP(GetFileSize),
-    CloseHandle,
-    ZVX_WRAP(SetupComm),
-    ZVX_WRAP(GetCommState),
-    ZVX_WRAP(SetCommState),
-    ZVX_WRAP(GetCommTimeouts),
-    ZVX_WRAP(SetCommTimeouts),
-    ZVX_WRAP(ClearCommError),
-    CreateEvent,
-    ZVX_WRAP(SetEvent),
-    ZVX_WRAP(ResetEvent),
-    ZVX_WRAP(WaitForSingleObject),
-    ZVX_WRAP(WaitForTwo),
-    [](std::uint32_t ms) { NativeApi().Sleep(ms); },
-    CreateThread,
-    ZVX_WRAP(ResumeThread),
-    ZVX_WRAP(RunModalDialog),
-    ZVX_WRAP(SetTimer),
-    ZVX_WRAP(KillTimer),
-    ZVX_WRAP(EndDialog),
-    ZVX_WRAP(IsWindow),
-    [](Window w) { NativeApi().SendClose(w); },
-    [](Window w, int id) { NativeApi().PostCommand(w, id); },
-    OpenFile,
-    ReadFile,
-    ZVX_WRAP(WriteFileSync),
-    ZVX_WRAP(FlushFile),
-    ZVX_WRAP(DeleteFile),
-    ZVX_WRAP(ReplaceFile),
-    ZVX_WRAP(GetCurrentDirectory),
+#define ZVX_FAULT_ENTRY(name, result, params, args, fault, contract) .name = name,
+    ZVX_OS_OPERATIONS(ZVX_FAULT_ENTRY)
+#undef ZVX_FAULT_ENTRY
 };
 
-#undef ZVX_WRAP
-
 }  // namespace
+
+const char* OpName(Op op) {
+  static constexpr const char* kNames[] = {
+#define ZVX_OS_NAME(name, result, params, args, fault, contract) #name,
+      ZVX_OS_OPERATIONS(ZVX_OS_NAME)
+#undef ZVX_OS_NAME
+  };
+  return kNames[static_cast<int>(op)];
+}
 
 FaultInjector::FaultInjector() {
   State& s = S();

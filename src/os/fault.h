@@ -9,39 +9,15 @@
 
 namespace zvx::os {
 
+// One per operation of operations.h.
 enum class Op {
-  kAlloc,
-  kOpenPort,
-  kWriteFile,
-  kGetOverlappedResult,
-  kGetFileSize,
-  kCloseHandle,
-  kSetupComm,
-  kGetCommState,
-  kSetCommState,
-  kGetCommTimeouts,
-  kSetCommTimeouts,
-  kClearCommError,
-  kCreateEvent,
-  kSetEvent,
-  kResetEvent,
-  kWaitForSingleObject,
-  kWaitForTwo,
-  kCreateThread,
-  kResumeThread,
-  kRunModalDialog,
-  kSetTimer,
-  kKillTimer,
-  kEndDialog,
-  kIsWindow,
-  kOpenFile,
-  kReadFile,
-  kWriteFileSync,
-  kFlushFile,
-  kDeleteFile,
-  kReplaceFile,
-  kGetCurrentDirectory,
+#define ZVX_OS_OP(name, result, params, args, fault, contract) k##name,
+  ZVX_OS_OPERATIONS(ZVX_OS_OP)
+#undef ZVX_OS_OP
 };
+
+// The operation's name ("WriteFile"), for test messages.
+const char* OpName(Op op);
 
 // What an injected call does instead of its work.
 struct Fault {

@@ -1,9 +1,10 @@
 // The operating-system interface of the core.
 //
 // Every call the library makes to the operating system goes through one table
-// of operations, `OsApi`. The win32 back-end fills it with real Win32 calls, the
-// posix back-end maps the same operations onto Linux. Tests may install a
-// wrapping table (see fault.h) that makes any chosen call fail.
+// of operations, `OsApi`, made from the list in operations.h (which says what
+// each operation does on each back-end). The win32 back-end fills it with real
+// Win32 calls, the posix back-end maps the same operations onto Linux. Tests
+// may install a wrapping table (see fault.h) that makes any chosen call fail.
 //
 // Conventions:
 // - Operations that can fail return an `Err`: 0 on success, otherwise a Win32
@@ -15,6 +16,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+#include "os/operations.h"
 
 namespace zvx::os {
 
@@ -147,77 +150,11 @@ class DialogLogic {
 
 using ThreadProc = std::uint32_t (*)(void* arg);
 
+// One entry per operation of operations.h, in its order.
 struct OsApi {
-  // Memory (the buffers and per-call working memory of the library).
-  void* (*Alloc)(std::size_t size);
-  void (*Free)(void* p);
-
-  // Ports and the capture file. `name` is "PBuffi.txt", "LPT1".."LPT3" or
-  // "COM1".."COM3". Opened overlapped, no sharing; serial ports for reading
-  // and writing, the others for writing only.
-  Err (*OpenPort)(const char* name, Disposition disp, Handle* out);
-  // Overlapped write. Returns 0 when the write completed at once (with
-  // *written set), kErrIoPending when it goes on in the background, or
-  // another error when it failed.
-  Err (*WriteFile)(Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
-                   Overlapped* ov);
-  // Completion of an overlapped write. `*transferred` receives the system's
-  // count also on failure.
-  Err (*GetOverlappedResult)(Handle h, Overlapped* ov, std::uint32_t* transferred, bool wait);
-  Err (*GetFileSize)(Handle h, std::uint64_t* size);
-  Err (*CloseHandle)(Handle h);
-
-  // Serial lines.
-  Err (*SetupComm)(Handle h, std::uint32_t inQueue, std::uint32_t outQueue);
-  Err (*GetCommState)(Handle h, Dcb* dcb);
-  Err (*SetCommState)(Handle h, const Dcb* dcb);
-  Err (*GetCommTimeouts)(Handle h, CommTimeouts* t);
-  Err (*SetCommTimeouts)(Handle h, const CommTimeouts* t);
-  Err (*ClearCommError)(Handle h);
-
-  // Events (unnamed, no security attributes) and waits. Handles of events
-  // and threads are closed with CloseHandle.
-  Err (*CreateEvent)(bool manualReset, bool initialState, Handle* out);
-  Err (*SetEvent)(Handle h);
-  Err (*ResetEvent)(Handle h);
-  std::uint32_t (*WaitForSingleObject)(Handle h, std::uint32_t timeoutMs);
-  // Waits until one of two objects is signalled; kWaitObject0 + index.
-  std::uint32_t (*WaitForTwo)(Handle first, Handle second, std::uint32_t timeoutMs);
-  void (*Sleep)(std::uint32_t ms);
-
-  // Threads. CreateThread makes the thread suspended; ResumeThread returns
-  // the previous suspend count, or 0xFFFFFFFF on failure.
-  Err (*CreateThread)(ThreadProc proc, void* arg, Handle* out);
-  std::uint32_t (*ResumeThread)(Handle h);
-
-  // Dialogs. RunModalDialog creates the dialog of the template hidden, hands
-  // its messages to `logic` and returns the value given to EndDialog once the
-  // window is destroyed; -1 when the window cannot be created (then no
-  // message at all reaches `logic`).
-  std::intptr_t (*RunModalDialog)(int templateId, DialogLogic* logic);
-  Err (*SetTimer)(Window w, int id, std::uint32_t periodMs);
-  Err (*KillTimer)(Window w, int id);
-  Err (*EndDialog)(Window w, std::intptr_t result);
-  bool (*IsWindow)(Window w);
-  // Sends WM_CLOSE and returns once the dialog's thread has handled it; a
-  // window that has gone ignores it.
-  void (*SendClose)(Window w);
-  // Posts a click of the control `id` to the window (no wait).
-  void (*PostCommand)(Window w, int id);
-
-  // Files. Paths are byte strings in the system's code page.
-  Err (*OpenFile)(const char* path, FileMode mode, Handle* out);
-  Err (*ReadFile)(Handle h, void* buf, std::uint32_t size, std::uint32_t* read);
-  Err (*WriteFileSync)(Handle h, const void* buf, std::uint32_t size, std::uint32_t* written);
-  Err (*FlushFile)(Handle h);
-  Err (*DeleteFile)(const char* path);
-  // Replaces `to` by `from` in one step (rename over it); where that is not
-  // possible (another file system) copies `from` over `to` without ever
-  // leaving `to` missing, then deletes `from`.
-  Err (*ReplaceFile)(const char* from, const char* to);
-  // GetCurrentDirectoryA: the length written (without NUL), or the length
-  // needed (with NUL) when `size` is too small, or 0 on failure.
-  std::uint32_t (*GetCurrentDirectory)(char* buf, std::uint32_t size);
+#define ZVX_OS_ENTRY(name, result, params, args, fault, contract) result(*name) params;
+  ZVX_OS_OPERATIONS(ZVX_OS_ENTRY)
+#undef ZVX_OS_ENTRY
 };
 
 // The table in use. Starts as the back-end's own table.

@@ -1,56 +1,25 @@
-// The posix back-end's table of operations.
+// The posix back-end's table of operations, and its memory.
 #include <cstdlib>
 
 #include "os/posix/posix_api.h"
 
 namespace zvx::os {
 
-namespace {
+namespace posix {
 
 void* Alloc(std::size_t size) { return std::malloc(size); }
 void Free(void* p) { std::free(p); }
 
-constexpr OsApi kPosixApi = {
-    Alloc,
-    Free,
-    posix::OpenPort,
-    posix::WriteFile,
-    posix::GetOverlappedResult,
-    posix::GetFileSize,
-    posix::CloseHandle,
-    posix::SetupComm,
-    posix::GetCommState,
-    posix::SetCommState,
-    posix::GetCommTimeouts,
-    posix::SetCommTimeouts,
-    posix::ClearCommError,
-    posix::CreateEvent,
-    posix::SetEvent,
-    posix::ResetEvent,
-    posix::WaitForSingleObject,
-    posix::WaitForTwo,
-    posix::Sleep,
-    posix::CreateThread,
-    posix::ResumeThread,
-    posix::RunModalDialog,
-    posix::SetTimer,
-    posix::KillTimer,
-    posix::EndDialog,
-    posix::IsWindow,
-    posix::SendClose,
-    posix::PostCommand,
-    posix::OpenFile,
-    posix::ReadFile,
-    posix::WriteFileSync,
-    posix::FlushFile,
-    posix::DeleteFile,
-    posix::ReplaceFile,
-    posix::GetCurrentDirectory,
-};
+}  // namespace posix
 
-}  // namespace
-
-const OsApi& NativeApi() { return kPosixApi; }
+const OsApi& NativeApi() {
+  static constexpr OsApi kTable = {
+#define ZVX_OS_ENTRY(name, result, params, args, fault, contract) .name = posix::name,
+      ZVX_OS_OPERATIONS(ZVX_OS_ENTRY)
+#undef ZVX_OS_ENTRY
+  };
+  return kTable;
+}
 
 const char* PathSeparator() { return "/"; }
 
