@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "os/fault.h"
 #include "support/capture.h"
@@ -72,52 +75,77 @@ TEST_F(ConnectionTest, OpenReturnsOnlyAfterTheFirstTick) {
   EXPECT_TRUE(c.dialog->WindowExists());
 }
 
-// Every resource failure of OpenPort: its code, the register, and nothing
-// left of the attempt.
+// Every resource failure of OpenPort, found by a fault sweep: its code, the
+// register, and nothing left of the attempt. The sweep fails every call of
+// the resource steps in turn; a step without a row here must still fail
+// cleanly, with the register -1 (it goes through ClosePort).
 struct OpenFault {
   const char* what;
   Op op;
   int nth;
-  Fault fault;
   int code;
-  int reg;  // the register afterwards; 1 = unchanged
 };
 
 const OpenFault kOpenFaults[] = {
-    {"command buffer", Op::kAlloc, 1, {}, -1019, -1},
-    {"work buffer", Op::kAlloc, 2, {}, -1021, -1},
-    {"ready event", Op::kCreateEvent, 1, {}, -1026, -1},
-    {"closed event", Op::kCreateEvent, 2, {}, -1027, -1},
-    {"dialog object", Op::kAlloc, 3, {}, -1022, -1},
-    {"thread object", Op::kAlloc, 4, {}, -1023, -1},
-    {"thread", Op::kCreateThread, 1, {}, -1024, -1},
-    {"resume fails", Op::kResumeThread, 1, {.value = -1}, -1025, -1},
-    {"resume finds count 2", Op::kResumeThread, 1, {.value = 2}, -1025, -1},
-    {"window cannot be made", Op::kRunModalDialog, 1, {.value = -1}, -1028, -1},
-    {"port does not open, Exit", Op::kOpenPort, 1, {.err = 2}, -1001, 1},
+    {"command buffer", Op::kAlloc, 1, -1019},
+    {"work buffer", Op::kAlloc, 2, -1021},
+    {"dialog object", Op::kAlloc, 3, -1022},
+    {"thread object", Op::kAlloc, 4, -1023},
+    {"ready event", Op::kCreateEvent, 1, -1026},
+    {"closed event", Op::kCreateEvent, 2, -1027},
+    {"thread", Op::kCreateThread, 1, -1024},
+    {"resume fails or finds a count of 2", Op::kResumeThread, 1, -1025},
+    {"window cannot be made", Op::kRunModalDialog, 1, -1028},
 };
 
-class OpenFaultTest : public TempDirTest, public ::testing::WithParamInterface<OpenFault> {};
-
-TEST_P(OpenFaultTest, FailsWithItsCodeAndLeavesNothing) {
-  const OpenFault& f = GetParam();
-  transport::Record(123);
-  {
-    FaultInjector inject;
-    inject.Inject(f.op, f.nth, f.fault);
-    // A port that does not open shows the retry prompt: answer Exit.
-    inject.Inject(Op::kRunModalDialog, f.op == Op::kOpenPort ? 1 : 100, {.value = os::kIdCancel});
-    EXPECT_EQ(OpenPort(0), f.code) << f.what;
-    EXPECT_EQ(GetErrState(), f.reg == 1 ? 123 : f.reg) << f.what;
-    EXPECT_FALSE(transport::IsPortOpen());
-    EXPECT_EQ(inject.LiveHandles(), 0) << f.what;
-    EXPECT_EQ(inject.LiveBlocks(), 0) << f.what;
-  }
-  // The next open proceeds normally.
-  EXPECT_EQ(OpenPort(0), 0) << f.what;
+TEST_F(ConnectionTest, EveryResourceFailureOfOpenPortFailsWithItsCodeAndLeavesNothing) {
+  std::set<std::pair<Op, int>> seen;
+  os::SweepFaults(
+      {{Op::kAlloc},
+       {Op::kCreateEvent},
+       {Op::kCreateThread},
+       {Op::kResumeThread, {.value = -1}},
+       {Op::kResumeThread, {.value = 2}},
+       {Op::kRunModalDialog, {.value = -1}}},
+      [] {
+        transport::Record(123);
+        const int result = OpenPort(0);
+        if (result == 0) ClosePort();  // a run that fired nothing
+        return result;
+      },
+      [&](const os::FaultPoint& p, int result, const FaultInjector& inject) {
+        const std::string where = std::string(os::OpName(p.op)) + " call " + std::to_string(p.nth) +
+                                  (p.persistent ? " on" : "");
+        const OpenFault* row = nullptr;
+        for (const OpenFault& f : kOpenFaults) {
+          if (f.op == p.op && f.nth == p.nth) row = &f;
+        }
+        if (row) {
+          seen.insert({p.op, p.nth});
+          EXPECT_EQ(result, row->code) << row->what << ", " << where;
+        } else {
+          EXPECT_LT(result, 0) << where;
+        }
+        EXPECT_EQ(GetErrState(), -1) << where;
+        EXPECT_FALSE(transport::IsPortOpen()) << where;
+        EXPECT_EQ(inject.LiveHandles(), 0) << where;
+        EXPECT_EQ(inject.LiveBlocks(), 0) << where;
+      });
+  EXPECT_EQ(seen.size(), std::size(kOpenFaults));  // every row was reached
+  EXPECT_EQ(OpenPort(0), 0);                       // and the next open proceeds normally
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStep, OpenFaultTest, ::testing::ValuesIn(kOpenFaults));
+TEST_F(ConnectionTest, PortThatDoesNotOpenAndExitLeaveTheRegister) {
+  transport::Record(123);
+  FaultInjector inject;
+  inject.Inject(Op::kOpenPort, 1, {.err = 2});
+  inject.Inject(Op::kRunModalDialog, 1, {.value = os::kIdCancel});  // the prompt: Exit
+  EXPECT_EQ(OpenPort(0), -1001);
+  EXPECT_EQ(GetErrState(), 123);
+  EXPECT_FALSE(transport::IsPortOpen());
+  EXPECT_EQ(inject.LiveHandles(), 0);
+  EXPECT_EQ(inject.LiveBlocks(), 0);
+}
 
 TEST_F(ConnectionTest, OpenAndCloseReleaseEverything) {
   FaultInjector inject;

@@ -150,9 +150,10 @@ TEST_F(GraphicsStoreTest, CancelMidDownloadFailsItAndLaterSends) {
   const std::string bytes = PatternBytes(2 * kBlock + 1);
   WriteFileBytes("img.pcx", bytes);
   {
-    CancelDuringWrite cancel(3);  // header, first block, then Cancel during the second
+    FaultInjector faults;
+    CancelDuringWrite(faults, 3);  // header, first block, then Cancel during the second
     EXPECT_EQ(ZVX_PcxGraphicsDownload("img", "img.pcx"), -3037);
-    EXPECT_EQ(CancelDuringWrite::Writes(), 3);
+    EXPECT_EQ(faults.Calls(Op::kWriteFile), 3);
   }
   EXPECT_EQ(GetErrState(), -3037);
   EXPECT_EQ(ZVX_PcxGraphicsList(), -3031);
@@ -228,9 +229,10 @@ TEST_F(GraphicsStoreTest, SendFailuresOfEachBuilder) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     {
-      CancelDuringWrite cancel(row.cancelAt);
+      FaultInjector faults;
+      CancelDuringWrite(faults, row.cancelAt);
       EXPECT_EQ(row.call(six.data()), row.code);
-      EXPECT_EQ(CancelDuringWrite::Writes(), row.cancelAt);  // nothing after the failing send
+      EXPECT_EQ(faults.Calls(Op::kWriteFile), row.cancelAt);  // nothing after the failing send
     }
     EXPECT_EQ(GetErrState(), row.code);
     ClosePort();

@@ -129,9 +129,10 @@ TEST_F(PassThroughTest, CancelPartWayGivesTheBlocksBytesWritten) {
   WriteFileBytes("job.prn", bytes);
   {
     // The second block's write ends after 100 bytes, Cancel pressed meanwhile.
-    CancelDuringWrite cancel(2, 100);
+    FaultInjector faults;
+    CancelDuringWrite(faults, 2, 100);
     EXPECT_EQ(OurSendFile("job.prn", 0), -100);
-    EXPECT_EQ(CancelDuringWrite::Writes(), 2);
+    EXPECT_EQ(faults.Calls(Op::kWriteFile), 2);
   }
   EXPECT_EQ(GetErrState(), -100);
   EXPECT_EQ(Pulse("A", 1, 0), -1020);

@@ -13,7 +13,8 @@ struct State {
   std::mutex mutex;
   std::map<Op, int> calls;
   std::map<Op, std::map<int, Fault>> planned;  // call number -> fault
-  std::map<Op, Fault> always;
+  std::map<Op, std::pair<int, Fault>> from;    // first call number, fault
+  int fired = 0;
   std::set<Handle> handles;
   std::set<void*> blocks;
 };
@@ -29,8 +30,8 @@ bool Take(Op op, Fault* fault) {
   {
     std::lock_guard lock(s.mutex);
     const int call = ++s.calls[op];
-    if (auto a = s.always.find(op); a != s.always.end()) {
-      *fault = a->second;
+    if (auto a = s.from.find(op); a != s.from.end() && call >= a->second.first) {
+      *fault = a->second.second;
     } else {
       auto& plan = s.planned[op];
       auto it = plan.find(call);
@@ -38,6 +39,7 @@ bool Take(Op op, Fault* fault) {
       *fault = it->second;
       plan.erase(it);
     }
+    ++s.fired;
   }
   if (fault->hook) fault->hook();  // outside the lock: it may call the library
   return true;
@@ -123,7 +125,9 @@ Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* wri
               Overlapped* ov) {
   Fault f;
   if (!Take(Op::kWriteFile, &f)) return NativeApi().WriteFile(h, data, size, written, ov);
-  const bool transfer = f.value >= 0 || f.err == kErrIoPending;
+  // An injected success still makes the write: the fault only runs its hook
+  // (a Cancel pressed during the write) or shortens it.
+  const bool transfer = f.value >= 0 || f.err == kErrIoPending || f.err == kErrSuccess;
   if (!transfer) {
     *written = 0;
     return f.err;
@@ -191,7 +195,8 @@ FaultInjector::FaultInjector() {
     std::lock_guard lock(s.mutex);
     s.calls.clear();
     s.planned.clear();
-    s.always.clear();
+    s.from.clear();
+    s.fired = 0;
     s.handles.clear();
     s.blocks.clear();
   }
@@ -209,15 +214,20 @@ void FaultInjector::Inject(Op op, int nth, Fault fault) {
   S().planned[op][S().calls[op] + nth] = fault;
 }
 
-void FaultInjector::InjectAlways(Op op, Fault fault) {
+void FaultInjector::InjectFrom(Op op, int nth, Fault fault) {
   std::lock_guard lock(S().mutex);
-  S().always[op] = fault;
+  S().from[op] = {S().calls[op] + nth, fault};
 }
 
 void FaultInjector::Clear() {
   std::lock_guard lock(S().mutex);
   S().planned.clear();
-  S().always.clear();
+  S().from.clear();
+}
+
+int FaultInjector::Fired() const {
+  std::lock_guard lock(S().mutex);
+  return S().fired;
 }
 
 int FaultInjector::Calls(Op op) const {
@@ -234,6 +244,29 @@ int FaultInjector::LiveHandles() const {
 int FaultInjector::LiveBlocks() const {
   std::lock_guard lock(S().mutex);
   return static_cast<int>(S().blocks.size());
+}
+
+void SweepFaults(const std::vector<SweepOp>& ops, const std::function<int()>& run,
+                 const std::function<void(const FaultPoint& point, int result,
+                                          const FaultInjector& injector)>& check) {
+  for (const SweepOp& entry : ops) {
+    for (int nth = 1;; ++nth) {
+      int fired = 0;
+      for (bool persistent : {false, true}) {
+        FaultInjector injector;
+        if (persistent) {
+          injector.InjectFrom(entry.op, nth, entry.fault);
+        } else {
+          injector.Inject(entry.op, nth, entry.fault);
+        }
+        const int result = run();
+        if (injector.Fired() == 0) continue;
+        ++fired;
+        check({entry.op, nth, persistent, entry.fault}, result, injector);
+      }
+      if (fired == 0) break;
+    }
+  }
 }
 
 }  // namespace zvx::os

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "os/os.h"
 
@@ -24,8 +26,10 @@ struct Fault {
   Err err = kErrGenFailure;  // the error it returns (ops that return an Err)
   // For kWriteFile and kReadFile: when >= 0, the call really transfers
   // min(value, size) bytes and reports `value` as its count (a short or an
-  // over-long write). For kWriteFile with err kErrIoPending: the write is
-  // done, reported pending, and the next GetOverlappedResult gives its count.
+  // over-long write). For kWriteFile with err kErrSuccess: the write is made
+  // all the same (shortened when value >= 0). For kWriteFile with err
+  // kErrIoPending: the write is done, reported pending, and the next
+  // GetOverlappedResult gives its count.
   // For kResumeThread, kRunModalDialog, kWaitFor*, kGetCurrentDirectory and
   // kIsWindow: the value returned.
   std::int64_t value = -1;
@@ -48,15 +52,42 @@ class FaultInjector {
 
   // The `nth` call of `op` from now on (1 = the next one) does `fault`.
   void Inject(Op op, int nth, Fault fault = {});
+  // The `nth` call of `op` from now on and every later one do `fault`.
+  void InjectFrom(Op op, int nth, Fault fault = {});
   // Every call of `op` from now on does `fault`, until Clear.
-  void InjectAlways(Op op, Fault fault = {});
+  void InjectAlways(Op op, Fault fault = {}) { InjectFrom(op, 1, fault); }
   void Clear();
 
-  // Calls of `op` made since the injector was installed.
+  // Calls of `op` made since the injector was installed, and faults fired.
   int Calls(Op op) const;
+  int Fired() const;
   // Handles made through the table and not yet closed, memory blocks not yet freed.
   int LiveHandles() const;
   int LiveBlocks() const;
 };
+
+// One point of a fault sweep: call `nth` of `op` does `fault`, once or, when
+// `persistent`, from then on.
+struct FaultPoint {
+  Op op;
+  int nth;
+  bool persistent;
+  Fault fault;
+};
+
+// The faults a sweep tries, one operation at a time.
+struct SweepOp {
+  Op op;
+  Fault fault = {};
+};
+
+// Sweeps fault points in the manner of a fault simulator: for each entry of
+// `ops`, call 1, 2, 3, ... of the operation fails, once and then from that
+// call on, until a run fires no fault. Each run is `run` under a fresh
+// injector; `check` follows every run that fired, with the injector still
+// installed (for its counts of live handles and blocks) and the run's result.
+void SweepFaults(const std::vector<SweepOp>& ops, const std::function<int()>& run,
+                 const std::function<void(const FaultPoint& point, int result,
+                                          const FaultInjector& injector)>& check);
 
 }  // namespace zvx::os
