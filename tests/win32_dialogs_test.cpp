@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WatchDialogEndTest,
                                            EndWithoutAbort{"UserClose",
                                                            [](HWND w) {
                                                              ::SendMessageW(
-                                                                 w, watch::kUserCloseMessage, 0, 0);
+                                                                 w, os::kUserCloseMessage, 0, 0);
                                                            }}),
                          [](const auto& info) { return std::string(info.param.name); });
 

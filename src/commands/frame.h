@@ -35,7 +35,8 @@ struct FrameCodes {
   int send;    // the send failed (recorded)
 };
 
-// Steps 3 and after: empties the command buffer and gives a writer for it.
+// Once the port is known to be open: empties the command buffer and gives a
+// writer for it.
 CommandWriter BeginCommand();
 
 // Sets the send length to the text now in the command buffer and sends it.

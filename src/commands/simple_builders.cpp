@@ -13,15 +13,16 @@ namespace {
 
 struct Codes {
   int closed;
-  int invalid;  // kEmptySend: rejected arguments send an empty command instead
+  int invalid;
   int send;
+  // Rejected arguments send an empty command instead, and the call returns
+  // that send's result (the label height, which has no validation code).
+  bool emptySend = false;
 };
 
 // No validation code: the row's arguments always pass.
 constexpr int kNone = 0;
-// The label height has no validation code either, but rejects arguments: it
-// then sends an empty command and returns that send's result.
-constexpr int kEmptySend = 1;
+constexpr bool kEmptySend = true;
 
 // Room for the longest simple command: the banner, or "LS" with five ints of
 // eleven characters.
@@ -49,7 +50,7 @@ __attribute__((format(printf, 3, 4))) int Simple(Codes codes, bool valid, const 
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof command) valid = false;
   }
   return RunFrame({codes.closed, codes.send}, [&](CommandWriter& w) {
-    if (!valid) return codes.invalid == kEmptySend ? 0 : codes.invalid;
+    if (!valid) return codes.emptySend ? 0 : codes.invalid;
     return w.Append(command) ? 0 : codes.send;
   });
 }
@@ -77,12 +78,13 @@ using zvx::commands::Simple;
 
 // clang-format off
 // export                                                                             closed invalid     send    arguments pass                                   format, values
+ZVX_EXPORT ZVX_ClearBuffer(void)                                     { return Simple({-3201, kNone,      -3047}, true,                                            "N\r\n"); }
 ZVX_EXPORT ZVX_GetInfo(void)                                         { return Simple({-3227, kNone,      -3001}, true,                                            "%s", kBanner); }
 ZVX_EXPORT ZVX_SetDarkness(unsigned p1)                              { return Simple({-3239, kNone,      -3012}, true,                                            "H%u\r\n", InRangeOr(p1, 0, 20, 10)); }
 ZVX_EXPORT ZVX_SetPrintSpeed(unsigned p1)                            { return Simple({-3244, -3058,      -3057}, InRange(p1, 0u, 6u),                             "S%u\r\n", p1); }
 ZVX_EXPORT ZVX_SetPrinterState(char p1)                              { return Simple({-3243, -3049,      -3048}, OneOf(p1, "PLDCN"),                              "O%c\r\n", p1); }
 ZVX_EXPORT ZVX_SetDirection(char p1)                                 { return Simple({-3240, -3069,      -3068}, OneOf(p1, "BT"),                                 "Z%c\r\n", p1); }
-ZVX_EXPORT ZVX_SetLabelHeight(unsigned p1, unsigned p2)              { return Simple({-3241, kEmptySend, -3054}, InRange(p1, 1u, kU16) && InRange(p2, 16u, 240u), "Q%u,%u\r\n", p1, p2); }
+ZVX_EXPORT ZVX_SetLabelHeight(unsigned p1, unsigned p2)              { return Simple({-3241, kNone,      -3054, kEmptySend}, InRange(p1, 1u, kU16) && InRange(p2, 16u, 240u), "Q%u,%u\r\n", p1, p2); }
 ZVX_EXPORT ZVX_SetLabelWidth(int p1)                                 { return Simple({-3242, kNone,      -3055}, true,                                            "q%d\r\n", p1); }
 ZVX_EXPORT ZVX_SetCoordinateOrigin(int p1, int p2)                   { return Simple({-3238, kNone,      -3056}, true,                                            "R%d,%d\r\n", p1, p2); }
 ZVX_EXPORT ZVX_DisableBackFeed(void)                                 { return Simple({-3204, kNone,      -3041}, true,                                            "JB\r\n"); }

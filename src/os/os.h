@@ -127,6 +127,8 @@ inline constexpr int kRetryDialogTemplate = 1001;
 inline constexpr int kWatchCancelButtonId = 1000;
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
+// WM_USER+101: the watch dialog takes it as a close request.
+inline constexpr int kUserCloseMessage = 0x0400 + 101;
 
 // What a dialog's logic is told. The back-end translates its own messages.
 enum class DialogMsg {

@@ -11,7 +11,6 @@ namespace zvx::watch {
 
 inline constexpr int kWatchTimerId = 1;
 inline constexpr std::uint32_t kWatchTimerMs = 100;
-inline constexpr int kUserCloseMessage = 0x0400 + 101;  // WM_USER+101
 
 class WatchDialog final : public os::DialogLogic {
  public:

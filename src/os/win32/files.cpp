@@ -1,7 +1,7 @@
 // Plain files, the current directory and memory.
 #include <cstring>
 
-#include "os/win32/windows_api.h"
+#include "os/win32/windows_headers.h"
 
 namespace zvx::os::win32 {
 

@@ -1,7 +1,7 @@
-// Ports and the capture file: opening, overlapped writes, serial lines.
+// Ports and the capture file: opening and overlapped writes.
 #include <cstring>
 
-#include "os/win32/windows_api.h"
+#include "os/win32/windows_headers.h"
 
 namespace zvx::os::win32 {
 
@@ -9,8 +9,6 @@ namespace {
 
 static_assert(sizeof(OVERLAPPED) <= sizeof(Overlapped::native));
 static_assert(alignof(OVERLAPPED) <= 8);  // `native` is aligned to 8
-static_assert(sizeof(DCB) == sizeof(Dcb));
-static_assert(sizeof(COMMTIMEOUTS) == sizeof(CommTimeouts));
 
 // Serial ports are opened for reading too: Wine refuses the comm state calls
 // on a handle opened for writing only.
@@ -67,43 +65,6 @@ Err GetFileSize(Handle h, std::uint64_t* size) {
   BOOL ok = ::GetFileSizeEx(ToHandle(h), &s);
   *size = ok ? static_cast<std::uint64_t>(s.QuadPart) : 0;
   return Result(ok);
-}
-
-Err SetupComm(Handle h, std::uint32_t inQueue, std::uint32_t outQueue) {
-  return Result(::SetupComm(ToHandle(h), inQueue, outQueue));
-}
-
-Err GetCommState(Handle h, Dcb* dcb) {
-  DCB d{};
-  d.DCBlength = sizeof(d);
-  if (!::GetCommState(ToHandle(h), &d)) return LastError();
-  std::memcpy(dcb, &d, sizeof(d));
-  return kErrSuccess;
-}
-
-Err SetCommState(Handle h, const Dcb* dcb) {
-  DCB d;
-  std::memcpy(&d, dcb, sizeof(d));
-  return Result(::SetCommState(ToHandle(h), &d));
-}
-
-Err GetCommTimeouts(Handle h, CommTimeouts* t) {
-  COMMTIMEOUTS c{};
-  if (!::GetCommTimeouts(ToHandle(h), &c)) return LastError();
-  std::memcpy(t, &c, sizeof(c));
-  return kErrSuccess;
-}
-
-Err SetCommTimeouts(Handle h, const CommTimeouts* t) {
-  COMMTIMEOUTS c;
-  std::memcpy(&c, t, sizeof(c));
-  return Result(::SetCommTimeouts(ToHandle(h), &c));
-}
-
-Err ClearCommError(Handle h) {
-  DWORD errors = 0;
-  COMSTAT stat{};
-  return Result(::ClearCommError(ToHandle(h), &errors, &stat));
 }
 
 }  // namespace zvx::os::win32

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "os/win32/windows_api.h"
+#include "os/win32/windows_headers.h"
 
 namespace zvx::os::win32 {
 

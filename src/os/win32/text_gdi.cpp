@@ -1,6 +1,6 @@
 // The win32 back-end's text table: the Windows graphics interface itself.
 #include "os/text.h"
-#include "os/win32/windows_api.h"
+#include "os/win32/windows_headers.h"
 
 namespace zvx::os {
 

@@ -18,7 +18,7 @@
 #undef GetCurrentDirectory
 #undef ReplaceFile
 
-#include "os/win32/win32.h"
+#include "os/win32/win32_api.h"
 
 namespace zvx::os::win32 {
 

@@ -5,13 +5,11 @@
 // The templates have no WS_VISIBLE and place the window at 0,0: the window is
 // centred at WM_INITDIALOG and shown by the system's modal loop the first time
 // the thread's queue is empty (or, should a timer message come first, then).
-#include "os/win32/windows_api.h"
+#include "os/win32/windows_headers.h"
 
 namespace zvx::os::win32 {
 
 namespace {
-
-constexpr UINT kUserCloseMessage = WM_USER + 101;
 
 HMODULE ThisModule() {
   HMODULE module = nullptr;
@@ -56,7 +54,7 @@ INT_PTR CALLBACK DialogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return Tell(w, DialogMsg::kTimer, static_cast<int>(wp));
     case WM_CLOSE:
       return Tell(w, DialogMsg::kClose, 0);
-    case kUserCloseMessage:
+    case static_cast<UINT>(kUserCloseMessage):
       return Tell(w, DialogMsg::kUserClose, 0);
     case WM_COMMAND:
       if (HIWORD(wp) != BN_CLICKED) return FALSE;

@@ -1,5 +1,5 @@
 // The win32 back-end's table of operations.
-#include "os/win32/win32.h"
+#include "os/win32/win32_api.h"
 
 namespace zvx::os {
 
