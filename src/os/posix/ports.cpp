@@ -38,7 +38,7 @@ constexpr int kMaxPauseMs = 64;
 // "LPT1".."LPT3" -> /dev/lp0..2, "COM1".."COM3" -> /dev/ttyS0..2, each
 // redirected by ZVXLAB_<name>; anything else is a file name.
 std::string DevicePath(const char* name) {
-  const std::string n = name;
+  std::string n = name;
   const bool lpt = n.size() == 4 && n.compare(0, 3, "LPT") == 0;
   const bool com = n.size() == 4 && n.compare(0, 3, "COM") == 0;
   if (!lpt && !com) return n;
