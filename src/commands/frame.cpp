@@ -53,7 +53,7 @@ char* QuoteText(const char* text, char* out) {
   if (!IsFieldText(text)) return nullptr;
   const std::size_t n = std::strlen(text);
   out[0] = '"';
-  std::memcpy(out + 1, text, n);  // NOLINT(bugprone-not-null-terminated-result): ends below
+  std::memcpy(out + 1, text, n);          // NOLINT(bugprone-not-null-terminated-result): ends below
   std::memcpy(out + 1 + n, "\"\r\n", 4);  // with the NUL
   return out;
 }
