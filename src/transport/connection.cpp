@@ -5,11 +5,11 @@
 
 #include "module/new_object.h"
 #include "module/state_guard.h"
-#include "transport/codes.h"
 #include "transport/send.h"
 #include "watch/retry_dialog.h"
 #include "watch/watch_dialog.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::transport {
 
@@ -42,20 +42,20 @@ int SetUpSerialLine() {
   const os::OsApi& api = os::Api();
   api.SetupComm(c.port, kQueueSize, kQueueSize);
   if (api.GetCommState(c.port, &c.dcb) != os::kErrSuccess)
-    return ClosePortHandle(kGetCommStateFailed);
+    return ClosePortHandle(ZVX_E_GET_COMM_STATE);
   FillLineSettings(kOpenBaud, 0);
   if (api.SetCommState(c.port, &c.dcb) != os::kErrSuccess)
-    return ClosePortHandle(kSetCommStateFailed);
+    return ClosePortHandle(ZVX_E_SET_COMM_STATE);
   os::CommTimeouts t{};
   if (api.GetCommTimeouts(c.port, &t) != os::kErrSuccess)
-    return ClosePortHandle(kGetCommTimeoutsFailed);
+    return ClosePortHandle(ZVX_E_GET_COMM_TIMEOUTS);
   t.ReadIntervalTimeout = 0;
   t.ReadTotalTimeoutMultiplier = 0;
   t.ReadTotalTimeoutConstant = 0;
   t.WriteTotalTimeoutMultiplier = 19200u / c.dcb.BaudRate;
   t.WriteTotalTimeoutConstant = kWriteTimeoutConstantMs;
   if (api.SetCommTimeouts(c.port, &t) != os::kErrSuccess)
-    return ClosePortHandle(kSetCommTimeoutsFailed);
+    return ClosePortHandle(ZVX_E_SET_COMM_TIMEOUTS);
   return 0;
 }
 
@@ -85,9 +85,9 @@ int OpenWithRetry(int port) {
       c.captureMode = port == 0;
       return 0;
     }
-    if (AskToRetry() == os::kIdCancel) return kUserGaveUp;
+    if (AskToRetry() == os::kIdCancel) return ZVX_E_OPEN_GAVE_UP;
     // Another thread may have opened a port while the lock was let go.
-    if (IsPortOpen()) return kAlreadyOpen;
+    if (IsPortOpen()) return ZVX_E_ALREADY_OPEN;
   }
 }
 
@@ -112,7 +112,8 @@ int FailOpen(int code) {
   return code;
 }
 
-// Waits until the watch dialog reports ready (0) or ends before that (-1028).
+// Waits until the watch dialog reports ready (0) or ends before that
+// (ZVX_E_WATCHER_ENDED_EARLY).
 // Blocks on both events; the ready event wins when both are set.
 int WaitForDialog() {
   Connection& c = Conn();
@@ -120,7 +121,7 @@ int WaitForDialog() {
   for (;;) {
     if (api.WaitForSingleObject(c.readyEvent, 0) == os::kWaitObject0) return 0;
     if (api.WaitForSingleObject(c.closedEvent, 0) == os::kWaitObject0)
-      return FailOpen(kDialogEndedEarly);
+      return FailOpen(ZVX_E_WATCHER_ENDED_EARLY);
     api.WaitForTwo(c.readyEvent, c.closedEvent, os::kInfinite);
   }
 }
@@ -168,9 +169,9 @@ void FillLineSettings(std::uint32_t baud, int handshaking) {
 
 int OpenConnection(int port) {
   Connection& c = Conn();
-  if (g_retryInProgress) return kUserGaveUp;
-  if (IsPortOpen()) return kAlreadyOpen;
-  if (port < 0 || port >= kPortCount) return kBadPortNumber;
+  if (g_retryInProgress) return ZVX_E_OPEN_GAVE_UP;
+  if (IsPortOpen()) return ZVX_E_ALREADY_OPEN;
+  if (port < 0 || port >= kPortCount) return ZVX_E_BAD_PORT_NUMBER;
   if (int r = OpenWithRetry(port); r != 0) return r;
   if (IsSerial(port)) {
     if (int r = SetUpSerialLine(); r != 0) return r;
@@ -178,22 +179,22 @@ int OpenConnection(int port) {
   c.abort.store(false);
   watch::ArmWatchTarget(true);  // a Cancel from now on belongs to this connection
   Record(0);
-  if (!(c.commandBuffer = AllocBuffer())) return FailOpen(kNoCommandBuffer);
-  if (!(c.workBuffer = AllocBuffer())) return FailOpen(kNoWorkBuffer);
-  if (!MakeEvent(&c.readyEvent)) return FailOpen(kNoReadyEvent);
-  if (!MakeEvent(&c.closedEvent)) return FailOpen(kNoClosedEvent);
+  if (!(c.commandBuffer = AllocBuffer())) return FailOpen(ZVX_E_NO_COMMAND_BUFFER);
+  if (!(c.workBuffer = AllocBuffer())) return FailOpen(ZVX_E_NO_WORK_BUFFER);
+  if (!MakeEvent(&c.readyEvent)) return FailOpen(ZVX_E_NO_READY_EVENT);
+  if (!MakeEvent(&c.closedEvent)) return FailOpen(ZVX_E_NO_CLOSED_EVENT);
   c.overlapped.hEvent = os::kInvalidHandle;
   c.overlapped.abort = &c.abort;
   c.dialog = module::NewObject<watch::WatchDialog>(c.readyEvent, c.closedEvent);
-  if (!c.dialog) return FailOpen(kNoDialogObject);
+  if (!c.dialog) return FailOpen(ZVX_E_NO_DIALOG_OBJECT);
   c.thread = module::NewObject<watch::ThreadOpen>(c.dialog);
-  if (!c.thread) return FailOpen(kNoThreadObject);
+  if (!c.thread) return FailOpen(ZVX_E_NO_THREAD_OBJECT);
   if (!c.thread->CreateThread()) {
     module::DeleteObject(c.thread);
     c.thread = nullptr;
-    return FailOpen(kNoThread);
+    return FailOpen(ZVX_E_NO_THREAD);
   }
-  if (c.thread->Resume() > 1) return FailOpen(kResumeFailed);
+  if (c.thread->Resume() > 1) return FailOpen(ZVX_E_RESUME_FAILED);
   c.threadStarted = true;
   return WaitForDialog();
 }

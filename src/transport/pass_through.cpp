@@ -4,19 +4,20 @@
 
 #include "module/state_guard.h"
 #include "os/file.h"
-#include "transport/codes.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 using namespace zvx;
 using namespace zvx::transport;
 
 extern "C" ZVX_API int ZVX_CALL Pulse(const void* data, int length, int /*reserved*/) {
   module::StateGuard guard;
-  if (!IsPortOpen()) return kNoPort;
+  if (!IsPortOpen()) return ZVX_E_PASS_THROUGH_CLOSED;
   // A negative length, or bytes missing, is refused like an over-long block.
-  if (length > kBufferSize || length < 0 || (length > 0 && !data)) return kTooLong;
+  if (length > kBufferSize || length < 0 || (length > 0 && !data))
+    return ZVX_E_TOO_LONG_OR_NO_JOB_MARKER;
   Connection& c = Conn();
   c.commandBuffer[0] = 0;
   c.sendLength = 0;
@@ -29,18 +30,18 @@ extern "C" ZVX_API int ZVX_CALL Pulse(const void* data, int length, int /*reserv
 
 extern "C" ZVX_API int ZVX_CALL OurSendFile(const char* path, int /*reserved*/) {
   module::StateGuard guard;
-  if (!IsPortOpen()) return kNoPort;
+  if (!IsPortOpen()) return ZVX_E_PASS_THROUGH_CLOSED;
   Connection& c = Conn();
   std::memset(c.commandBuffer, 0, kBufferSize);
   std::memset(c.workBuffer, 0, kBufferSize);
   c.sendLength = 0;
   os::File file;
-  if (!file.Open(path, os::FileMode::kReadExclusive)) return kCannotOpen;
+  if (!file.Open(path, os::FileMode::kReadExclusive)) return ZVX_E_FILE_NOT_OPENED;
   for (;;) {
     std::uint32_t got = 0;
     if (file.Read(c.commandBuffer, kBufferSize, &got) != os::kErrSuccess) {
       c.sendLength = 0;
-      return kReadFailed;
+      return ZVX_E_FILE_READ;
     }
     c.sendLength = static_cast<int>(got);
     if (got == 0) return 0;

@@ -2,9 +2,9 @@
 #include "transport/send.h"
 
 #include "module/state_guard.h"
-#include "transport/codes.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::transport {
 
@@ -71,11 +71,11 @@ int WriteLoop() {
     offset += count;
     AdvanceWritePosition(c, count);
     if (offset == length) {
-      result = c.abort.load() ? kAbortedAtEnd : 0;
+      result = c.abort.load() ? ZVX_E_CANCELLED_AT_END : 0;
       break;
     }
     if (offset > length) {
-      result = kOverlongWrite;
+      result = ZVX_E_OVERLONG_WRITE;
       break;
     }
     if (err != os::kErrSuccess && count == 0) api.Sleep(kRetryPauseMs);
@@ -90,14 +90,14 @@ int SendBuffer() {
   const os::OsApi& api = os::Api();
   SetWritePosition(c);
   os::Handle done = os::kInvalidHandle;
-  if (api.CreateEvent(true, false, &done) != os::kErrSuccess) return kDoneEventFailed;
+  if (api.CreateEvent(true, false, &done) != os::kErrSuccess) return ZVX_E_NO_DONE_EVENT;
   api.ResetEvent(done);
   c.overlapped.hEvent = done;
   int result = WriteLoop();
   api.WaitForSingleObject(done, os::kInfinite);
   api.CloseHandle(done);
   c.overlapped.hEvent = os::kInvalidHandle;
-  if (c.abort.load() && result == 0) result = kAborted;
+  if (c.abort.load() && result == 0) result = ZVX_E_CANCELLED;
   return result;
 }
 

@@ -3,19 +3,19 @@
 #include <cstdint>
 
 #include "module/state_guard.h"
-#include "transport/codes.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 extern "C" ZVX_API int ZVX_CALL SetPCComPort(int baud, int handshaking) {
   zvx::module::StateGuard guard;
   using namespace zvx::transport;
-  if (!IsPortOpen()) return kSerialNoPort;
+  if (!IsPortOpen()) return ZVX_E_COM_PORT_CLOSED;
   FillLineSettings(static_cast<std::uint32_t>(baud), handshaking);
   // The device decides: a rate it cannot run, or a port that is no serial
   // line (capture file, printer port), refuses the settings.
   if (zvx::os::Api().SetCommState(Conn().port, &Conn().dcb) != zvx::os::kErrSuccess) {
-    return kSerialRefused;
+    return ZVX_E_SETTINGS_REFUSED;
   }
   return 0;
 }
