@@ -12,6 +12,7 @@ packages=(
   wine wine64 wine32:i386
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-wqy-microhei
   xvfb xdotool imagemagick locales python3 python3-pil
+  libzint-dev zint libpng-dev libcli11-dev libzxing-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "commands/banner.h"
 #include "commands/checks.h"
 #include "commands/frame.h"
 #include "zvxlab.h"
@@ -28,13 +29,6 @@ constexpr bool kEmptySend = true;
 // eleven characters.
 constexpr std::size_t kSimpleCommandSize = 160;
 
-// The identification banner: maker, legal notice with year and version, the
-// library's name token, rights notice.
-constexpr char kBanner[] =
-    "ZORVEX Label Systems Co., Ltd.\r\n"
-    "ZORVEX label printer library (c) 2024, version 1.0.0\r\n"
-    "ZVXLABJDLL,\r\n"
-    "All rights reserved.\r\n";
 static_assert(sizeof kBanner <= kSimpleCommandSize);
 
 // Runs the frame for one row: refuses when `valid` is false, else formats

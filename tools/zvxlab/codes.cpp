@@ -1,0 +1,29 @@
+// zvxlab codes [N]: what a result code means.
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "code_table.h"
+#include "subcommands.h"
+
+namespace zvx::tool {
+
+void AddCodes(CLI::App& app, int& status) {
+  auto code = std::make_shared<std::optional<int>>();
+  CLI::App* sub = app.add_subcommand("codes", "What a result code means (all codes without N)");
+  sub->add_option("N", *code, "A result code, such as -3008");
+  sub->callback([code, &status] {
+    bool found = false;
+    for (const CodeText& c : kCodeTable) {
+      if (*code && c.code != **code) continue;
+      std::printf("%6d  %-28s %s\n", c.code, c.name, c.text);
+      found = true;
+    }
+    if (!found) {
+      std::cerr << "zvxlab codes: " << **code << " is not a result code of the library\n";
+      status = 1;
+    }
+  });
+}
+
+}  // namespace zvx::tool
