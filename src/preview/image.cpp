@@ -23,32 +23,56 @@ void PaintDot(std::uint8_t& dot, Paint paint) {
 }  // namespace
 
 void Lay(Image& image, const Image& mask, int x, int y, int rotation, Paint paint) {
-  for (int j = 0; j < mask.height; ++j) {
-    for (int i = 0; i < mask.width; ++i) {
-      if (!mask.ink[static_cast<std::size_t>(j) * mask.width + i]) continue;
+  const long long W = image.width, H = image.height, X = x, Y = y;
+  // The mask's columns i and rows j whose dots land on the picture.
+  long long i0 = 0, i1 = mask.width, j0 = 0, j1 = mask.height;
+  const auto clip = [](long long& lo, long long& hi, long long from, long long to) {
+    lo = std::max(lo, from);
+    hi = std::min(hi, to);
+  };
+  switch (rotation & 3) {
+    case 0:
+      clip(i0, i1, -X, W - X);
+      clip(j0, j1, -Y, H - Y);
+      break;
+    case 1:
+      clip(j0, j1, X - W, X);
+      clip(i0, i1, -Y, H - Y);
+      break;
+    case 2:
+      clip(i0, i1, X - W, X);
+      clip(j0, j1, Y - H, Y);
+      break;
+    case 3:
+      clip(j0, j1, -X, W - X);
+      clip(i0, i1, Y - H, Y);
+      break;
+  }
+  for (long long j = j0; j < j1; ++j) {
+    for (long long i = i0; i < i1; ++i) {
+      if (!mask.ink[static_cast<std::size_t>(j * mask.width + i)]) continue;
       long long px = 0;
       long long py = 0;
       // Dot (i, j) of the mask turned clockwise about the mask's corner.
       switch (rotation & 3) {
         case 0:
-          px = x + i;
-          py = y + j;
+          px = X + i;
+          py = Y + j;
           break;
         case 1:
-          px = x - 1LL - j;
-          py = y + i;
+          px = X - 1 - j;
+          py = Y + i;
           break;
         case 2:
-          px = x - 1LL - i;
-          py = y - 1LL - j;
+          px = X - 1 - i;
+          py = Y - 1 - j;
           break;
         case 3:
-          px = x + j;
-          py = y - 1LL - i;
+          px = X + j;
+          py = Y - 1 - i;
           break;
       }
-      if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
-      PaintDot(image.ink[static_cast<std::size_t>(py) * image.width + px], paint);
+      PaintDot(image.ink[static_cast<std::size_t>(py * W + px)], paint);
     }
   }
 }

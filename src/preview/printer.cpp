@@ -23,9 +23,8 @@ constexpr int kDefaultLength = 1218;  // 6 inches
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxLength = 8192;
 constexpr int kMaxMultiplier = 24;
-constexpr int kMaxFormDepth = 8;               // forms recalled from forms
-constexpr int kMaxTextWidth = 4 * kMaxLength;  // dots; longer texts are cut
-constexpr int kSoftFontCells = 3;              // soft fonts are drawn in font 3's cells
+constexpr int kMaxFormDepth = 8;   // forms recalled from forms
+constexpr int kSoftFontCells = 3;  // soft fonts are drawn in font 3's cells
 
 struct TextField {
   int x, y, rotation;
@@ -67,6 +66,10 @@ using Field = std::variant<TextField, BarcodeField, Pdf417Field, RectField, Diag
 struct Element {
   int line;
   Field field;
+  // The mask last drawn for the field, and what it was drawn from: successive
+  // labels mostly draw the same.
+  std::string drawnFrom;
+  Image mask;
 };
 
 struct Variable {
@@ -150,7 +153,7 @@ class Printer {
     if (seen_.insert({line, text}).second) list.push_back({line, std::move(text)});
   }
   void Skip(const Item& item, const std::string& why) { Warn(item.line, why + "; line skipped"); }
-  void Add(int line, Field field) { elements_.push_back({line, std::move(field)}); }
+  void Add(int line, Field field) { elements_.push_back({line, std::move(field), {}, {}}); }
   void ClearBuffer() {
     elements_.clear();
     variables_.clear();
@@ -171,7 +174,7 @@ class Printer {
   void Print(const Item& item, std::string_view args);
 
   std::string Resolve(int line, const std::vector<DataPart>& parts);
-  void Draw(Image& image, const Element& e);
+  void Draw(Image& image, Element& e);
 
   const LabelSink& sink_;
   const Options& options_;
@@ -341,6 +344,7 @@ void Printer::Text(const Item& item, std::string_view args) {
   t.font = font[0] <= '5' ? static_cast<char>(font[0] - '0') : font[0];
   if (f[6] != "N" && f[6] != "R") return Skip(item, "style must be N or R");
   t.reverse = f[6] == "R";
+  if (rest.empty()) return Skip(item, "the text field has no data");
   if (!ParseData(rest, t.data)) return Skip(item, "the text field's data is not quoted");
   if (t.font > 5)
     Approximate(item.line, std::string("soft font ") + t.font + " drawn in font 3's cells");
@@ -562,7 +566,7 @@ void Printer::Print(const Item& item, std::string_view args) {
       report.labelsNotDrawn += 1;
     } else {
       Image image(width_, length_);
-      for (const Element& e : elements_) Draw(image, e);
+      for (Element& e : elements_) Draw(image, e);
       if (bottomFirst_) Turn180(image);
       LabelInfo info;
       info.index = static_cast<int>(report.labels.size()) + 1;
@@ -601,6 +605,38 @@ std::string Printer::Resolve(int line, const std::vector<DataPart>& parts) {
   return out;
 }
 
+long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
+
+// The characters of a text of `length` cells `cell` dots wide, written from
+// (x, y) turned `rotation`, that reach a picture of width x height dots:
+// the first, how many, and where the first of them starts.
+struct VisibleRun {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  int x = 0;
+  int y = 0;
+};
+VisibleRun Visible(int rotation, int x, int y, int cell, std::size_t length, int width,
+                   int height) {
+  const bool across = rotation == 0 || rotation == 2;  // the text runs along x
+  const long long a = across ? x : y;
+  const long long limit = across ? width : height;
+  const bool forward = rotation == 0 || rotation == 1;
+  const long long n = static_cast<long long>(length);
+  const long long first = std::max(0LL, forward ? FloorDiv(-a, cell) : FloorDiv(a - limit, cell));
+  const long long last =
+      std::min(n - 1, forward ? CeilDiv(limit - a, cell) - 1 : CeilDiv(a, cell) - 1);
+  VisibleRun run;
+  if (last < first) return run;
+  run.first = static_cast<std::size_t>(first);
+  run.count = static_cast<std::size_t>(last - first + 1);
+  const long long shift = (forward ? 1 : -1) * first * cell;
+  run.x = static_cast<int>(across ? a + shift : x);
+  run.y = static_cast<int>(across ? y : a + shift);
+  return run;
+}
+
 void DrawDiagonal(Image& image, const DiagonalField& d) {
   long long x1 = d.x1, y1 = d.y1, x2 = d.x2, y2 = d.y2;
   if (x1 > x2) {
@@ -617,16 +653,17 @@ void DrawDiagonal(Image& image, const DiagonalField& d) {
     FillRect(image, x1, std::min(y1, y2), 1, std::abs(y2 - y1) + d.t, Paint::kBlack);
     return;
   }
-  // Each column from x1 up to x2 holds the line's rows there, down to where
-  // it reaches in the next column, so that a steep line has no gaps.
+  // Each column from x1 up to x2 holds the line's rows from where it is
+  // there to where it is in the next column, so a steep line has no gaps
+  // and the last column reaches y2.
   for (long long x = std::max(x1, 0LL); x < std::min<long long>(x2, image.width); ++x) {
     const long long a = yAt(x);
-    const long long b = x + 1 < x2 ? yAt(x + 1) : a;
+    const long long b = yAt(x + 1);
     FillRect(image, x, std::min(a, b), 1, std::abs(b - a) + d.t, Paint::kBlack);
   }
 }
 
-void Printer::Draw(Image& image, const Element& e) {
+void Printer::Draw(Image& image, Element& e) {
   const int ox = originX_;
   const int oy = originY_;
   if (const auto* t = std::get_if<TextField>(&e.field)) {
@@ -634,34 +671,42 @@ void Printer::Draw(Image& image, const Element& e) {
     const Cell base = ResidentCell(font);
     const Cell cell{base.width * t->h, base.height * t->v};
     std::string text = Resolve(e.line, t->data);
-    if (static_cast<long long>(text.size()) * cell.width > kMaxTextWidth) {
-      text.resize(kMaxTextWidth / cell.width);
-      Approximate(e.line, "text cut to the " + std::to_string(text.size()) +
-                              " characters that can reach the label");
+    // Only the characters whose cells reach the label are drawn.
+    const VisibleRun run = Visible(t->rotation, t->x + ox, t->y + oy, cell.width, text.size(),
+                                   image.width, image.height);
+    if (run.count == 0) return;
+    text = text.substr(run.first, run.count);
+    if (e.mask.ink.empty() || e.drawnFrom != text) {
+      bool found = true;
+      e.mask = DrawCells(text, cell, &found);
+      e.drawnFrom = text;
+      if (!found) Approximate(e.line, "no monospaced font found: characters drawn as frames");
+      if (t->reverse)
+        for (auto& dot : e.mask.ink) dot ^= 1;
     }
-    bool found = true;
-    Image mask = DrawCells(text, cell, &found);
-    if (!found) Approximate(e.line, "no monospaced font found: characters drawn as frames");
-    if (t->reverse) {
-      for (auto& dot : mask.ink) dot ^= 1;
-      Lay(image, mask, t->x + ox, t->y + oy, t->rotation, Paint::kXor);
-    } else {
-      Lay(image, mask, t->x + ox, t->y + oy, t->rotation, Paint::kBlack);
-    }
+    Lay(image, e.mask, run.x, run.y, t->rotation, t->reverse ? Paint::kXor : Paint::kBlack);
   } else if (const auto* b = std::get_if<BarcodeField>(&e.field)) {
     BarcodeSpec spec = b->spec;
     spec.data = Resolve(e.line, b->data);
-    const Symbol s = DrawBarcode(spec);
-    for (const std::string& a : s.approximations) Approximate(e.line, a);
-    if (!s.error.empty()) Warn(e.line, "barcode drawn as a marked box: " + s.error);
-    Lay(image, s.mask, b->x + ox, b->y + oy, b->rotation, Paint::kBlack);
+    if (e.mask.ink.empty() || e.drawnFrom != spec.data) {
+      Symbol s = DrawBarcode(spec);
+      for (const std::string& a : s.approximations) Approximate(e.line, a);
+      if (!s.error.empty()) Warn(e.line, "barcode drawn as a marked box: " + s.error);
+      e.mask = std::move(s.mask);
+      e.drawnFrom = spec.data;
+    }
+    Lay(image, e.mask, b->x + ox, b->y + oy, b->rotation, Paint::kBlack);
   } else if (const auto* p = std::get_if<Pdf417Field>(&e.field)) {
     Pdf417Spec spec = p->spec;
     spec.data = Resolve(e.line, p->data);
-    const Symbol s = DrawPdf417(spec);
-    for (const std::string& a : s.approximations) Approximate(e.line, a);
-    if (!s.error.empty()) Warn(e.line, "PDF417 drawn as a marked box: " + s.error);
-    Lay(image, s.mask, p->x + ox, p->y + oy, p->rotation, Paint::kBlack);
+    if (e.mask.ink.empty() || e.drawnFrom != spec.data) {
+      Symbol s = DrawPdf417(spec);
+      for (const std::string& a : s.approximations) Approximate(e.line, a);
+      if (!s.error.empty()) Warn(e.line, "PDF417 drawn as a marked box: " + s.error);
+      e.mask = std::move(s.mask);
+      e.drawnFrom = spec.data;
+    }
+    Lay(image, e.mask, p->x + ox, p->y + oy, p->rotation, Paint::kBlack);
   } else if (const auto* r = std::get_if<RectField>(&e.field)) {
     FillRect(image, 0LL + r->x + ox, 0LL + r->y + oy, r->w, r->h, r->paint);
   } else if (const auto* d = std::get_if<DiagonalField>(&e.field)) {

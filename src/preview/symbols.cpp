@@ -58,6 +58,7 @@ constexpr Type kTypes[] = {
 constexpr int kMaxModule = 40;  // dots
 constexpr int kMaxBarHeight = 8000;
 constexpr int kMaxBox = 4000;
+constexpr long long kMaxDots = 64LL * 1024 * 1024;  // of one symbol's mask
 constexpr int kTextGap = 2;  // dots between the bars and the human-readable line
 
 struct ZintDelete {
@@ -166,6 +167,11 @@ Symbol DrawBarcode(const BarcodeSpec& spec) {
   if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(data.data()),
                       static_cast<int>(data.size())) >= ZINT_ERROR) {
     out.error = s->errtxt;
+    out.mask = MarkedBox(height * 2, height);
+    return out;
+  }
+  if (static_cast<long long>(s->width) * narrow * height > kMaxDots) {
+    out.error = "the symbol is too large to draw";
     out.mask = MarkedBox(height * 2, height);
     return out;
   }
