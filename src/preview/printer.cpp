@@ -133,6 +133,11 @@ bool Ints(const std::vector<std::string_view>& fields, std::initializer_list<int
 // A stored name written as "name".
 bool Name(std::string_view args, std::string* name) { return ParseQuoted(args, name); }
 
+// A command as the report shows it: its first 40 characters.
+std::string Shown(const std::string& text) {
+  return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
+
 // Where the lines after "?" come from: the stream, or a recalled form.
 using LineSource = std::function<bool(Item&)>;
 
@@ -215,14 +220,10 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
   if (!item.problem.empty()) return Skip(item, item.problem);
   if (!item.note.empty()) Warn(item.line, item.note);
   switch (c.kind) {
-    case Kind::kUnknown: {
-      std::string shown = item.text.substr(0, 40);
-      if (item.text.size() > 40) shown += "...";
-      return Skip(item, "unknown command \"" + shown + "\"");
-    }
+    case Kind::kUnknown: return Skip(item, "unknown command \"" + Shown(item.text) + "\"");
     case Kind::kBanner:
     case Kind::kNoEffect:
-      return Note(report.noEffect, item.line, std::string(c.word) + " (" + c.what + ")");
+      return Note(report.noEffect, item.line, Shown(item.text) + " (" + c.what + ")");
     case Kind::kClear:
       return ClearBuffer();
     case Kind::kWidth:
