@@ -24,6 +24,10 @@ Rendered RenderBytes(const std::string& stream) {
 preview::Image PngRoundTrip(const preview::Image& image, const std::string& path) {
   std::string error;
   if (!preview::WritePng(image, 1, path, &error)) throw std::runtime_error(error);
+  return ReadPng(path);
+}
+
+preview::Image ReadPng(const std::string& path) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) throw std::runtime_error(png.message);
