@@ -1,6 +1,8 @@
 // The model printer: keeps the image buffer as a list of fields, the forms,
 // graphics, variables and counters, and draws the buffer at each print.
 #include <algorithm>
+#include <climits>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
@@ -102,19 +104,38 @@ std::string Justify(std::string value, int length, char justification) {
   }
 }
 
-// Adds `step` to the number the value ends in, keeping its width and what
-// comes before it.
+// `digits` + `step`, digit by digit so that a counter of any length steps
+// exactly; the width is kept (a carry widens it) and below 0 gives 0.
+std::string AddDecimal(std::string digits, long long step) {
+  if (step >= 0) {
+    long long carry = step;
+    for (auto it = digits.rbegin(); it != digits.rend() && carry; ++it) {
+      const long long d = (*it - '0') + carry;
+      *it = static_cast<char>('0' + d % 10);
+      carry = d / 10;
+    }
+    if (carry) digits.insert(0, std::to_string(carry));
+    return digits;
+  }
+  long long borrow = -step;
+  for (auto it = digits.rbegin(); it != digits.rend() && borrow; ++it) {
+    long long d = (*it - '0') - borrow % 10;
+    borrow /= 10;
+    if (d < 0) {
+      d += 10;
+      ++borrow;
+    }
+    *it = static_cast<char>('0' + d);
+  }
+  return borrow ? std::string(digits.size(), '0') : digits;
+}
+
+// Steps the number the value ends in; what comes before it stays.
 std::string Advance(const std::string& value, long long step) {
   std::size_t digits = value.size();
   while (digits > 0 && value[digits - 1] >= '0' && value[digits - 1] <= '9') --digits;
   if (digits == value.size()) return value;
-  const std::string tail = value.substr(digits);
-  long long n = 0;
-  for (const char c : tail.substr(0, 18)) n = n * 10 + (c - '0');
-  n = std::max(0LL, n + step);
-  std::string number = std::to_string(n);
-  if (number.size() < tail.size()) number.insert(0, tail.size() - number.size(), '0');
-  return value.substr(0, digits) + number;
+  return value.substr(0, digits) + AddDecimal(value.substr(digits), step);
 }
 
 bool Justification(std::string_view f, char* out) {
@@ -220,7 +241,8 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
   if (!item.problem.empty()) return Skip(item, item.problem);
   if (!item.note.empty()) Warn(item.line, item.note);
   switch (c.kind) {
-    case Kind::kUnknown: return Skip(item, "unknown command \"" + Shown(item.text) + "\"");
+    case Kind::kUnknown:
+      return Skip(item, "unknown command \"" + Shown(item.text) + "\"");
     case Kind::kBanner:
     case Kind::kNoEffect:
       return Note(report.noEffect, item.line, Shown(item.text) + " (" + c.what + ")");
@@ -377,7 +399,22 @@ void Printer::Pdf417(const Item& item, std::string_view args) {
   if (!SplitFields(args, 5, f, &rest) || f[2] != "P" ||
       !Ints({f[0], f[1], f[3], f[4]}, {&p.x, &p.y, &p.spec.maxWidth, &p.spec.maxHeight}))
     return Skip(item, "expected bX,Y,P,W,H,options,data");
-  int truncated = 0;
+  // The lettered fields: security, compaction, module width, row height,
+  // rows, columns, truncation, rotation; rows and columns of 0 or less are
+  // chosen to fit.
+  struct Option {
+    char letter;
+    int lo, hi;
+  };
+  constexpr Option kOptions[] = {{'s', 0, 8},
+                                 {'c', 0, 1},
+                                 {'x', 0, 8},
+                                 {'y', 4, 99},
+                                 {'r', INT_MIN, INT_MAX},
+                                 {'l', INT_MIN, INT_MAX},
+                                 {'t', 0, 1},
+                                 {'o', 0, 3}};
+  int values[std::size(kOptions)] = {0, 0, 0, 4, 0, 0, 0, 0};
   while (!rest.empty() && rest.front() != '"' && rest.front() != 'V' && rest.front() != 'C') {
     const std::size_t comma = rest.find(',');
     const std::string_view option = rest.substr(0, comma);
@@ -386,41 +423,24 @@ void Printer::Pdf417(const Item& item, std::string_view args) {
     if (option.empty() || !ParseInt(option.substr(1), &v))
       return Skip(item,
                   "PDF417 option \"" + std::string(option) + "\" is not a letter and a number");
-    switch (option[0]) {
-      case 's':
-        p.spec.security = v;
-        break;
-      case 'c':
-        p.spec.compaction = v;
-        break;
-      case 'x':
-        p.spec.module = v;
-        break;
-      case 'y':
-        p.spec.rowHeight = v;
-        break;
-      case 'r':
-        p.spec.rows = v;
-        break;
-      case 'l':
-        p.spec.columns = v;
-        break;
-      case 't':
-        truncated = v;
-        break;
-      case 'o':
-        p.rotation = v;
-        break;
-      default:
-        Approximate(item.line, "PDF417 option \"" + std::string(option) + "\" ignored");
+    const auto* o = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                 [&](const Option& k) { return k.letter == option[0]; });
+    if (o == std::end(kOptions)) {
+      Approximate(item.line, "PDF417 option \"" + std::string(option) + "\" ignored");
+      continue;
     }
+    if (v < o->lo || v > o->hi)
+      return Skip(item, "PDF417 option \"" + std::string(option) + "\" is out of range");
+    values[o - std::begin(kOptions)] = v;
   }
-  if (p.spec.security < 0 || p.spec.security > 8 || p.spec.compaction < 0 ||
-      p.spec.compaction > 1 || p.spec.module < 0 || p.spec.module > 8 || p.spec.rowHeight < 4 ||
-      p.spec.rowHeight > 99 || truncated < 0 || truncated > 1 || p.rotation < 0 || p.rotation > 3 ||
-      p.spec.rows < 0 || p.spec.columns < 0)
-    return Skip(item, "a PDF417 option is out of range");
-  p.spec.truncated = truncated == 1;
+  p.spec.security = values[0];
+  p.spec.compaction = values[1];
+  p.spec.module = values[2];
+  p.spec.rowHeight = values[3];
+  p.spec.rows = std::max(values[4], 0);
+  p.spec.columns = std::max(values[5], 0);
+  p.spec.truncated = values[6] == 1;
+  p.rotation = values[7];
   if (!ParseData(rest, p.data)) return Skip(item, "the PDF417 data is not quoted");
   Add(item.line, std::move(p));
 }

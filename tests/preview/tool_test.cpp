@@ -54,6 +54,8 @@ TEST_F(ToolTest, CodesTellWhatAResultCodeMeans) {
   EXPECT_NE(out.find("ZVX_DrawBar2D_Pdf417"), std::string::npos) << out;
   ASSERT_EQ(Run("codes", &out), 0);
   EXPECT_NE(out.find("-4000"), std::string::npos);
+  ASSERT_EQ(Run("codes 3250", &out), 0);
+  EXPECT_NE(out.find("ZVX_CutPage"), std::string::npos) << out;
   EXPECT_NE(Run("codes -5"), 0);
 }
 

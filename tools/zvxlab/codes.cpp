@@ -13,6 +13,8 @@ void AddCodes(CLI::App& app, int& status) {
   CLI::App* sub = app.add_subcommand("codes", "What a result code means (all codes without N)");
   sub->add_option("N", *code, "A result code, such as -3008");
   sub->callback([code, &status] {
+    // Every code but 0 is negative: "3008" asks for -3008.
+    if (*code && **code > 0) **code = -**code;
     bool found = false;
     for (const CodeText& c : kCodeTable) {
       if (*code && c.code != **code) continue;
