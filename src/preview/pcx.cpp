@@ -43,7 +43,12 @@ bool DecodePcx(std::string_view f, Image* image, std::string* why) {
     return false;
   }
   // Runs may cross the end of a row: the data is decoded as one sequence.
+  // Two bytes give at most 63, so a file too short for its rows ends here.
   const std::size_t total = bytesPerLine * static_cast<std::size_t>(height);
+  if (total / 32 > f.size()) {
+    *why = "the PCX data is too short for its " + std::to_string(height) + " rows";
+    return false;
+  }
   std::vector<std::uint8_t> raw;
   raw.reserve(total);
   std::size_t at = kHeaderSize;

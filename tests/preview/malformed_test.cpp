@@ -17,6 +17,21 @@ struct Malformed {
 
 using namespace std::string_literals;
 
+// A PCX header for 8 x 1000 dots whose rows claim 65535 bytes each.
+std::string OverlongPcx() {
+  std::string h(128, '\0');
+  h[0] = 10;
+  h[1] = 5;
+  h[2] = 1;
+  h[3] = 1;
+  h[8] = 7;
+  h[10] = static_cast<char>(999 & 0xFF);
+  h[11] = static_cast<char>(999 >> 8);
+  h[65] = 1;
+  h[66] = h[67] = static_cast<char>(0xFF);
+  return h + "\xC1\xFF"s;
+}
+
 TEST(PreviewMalformed, EachBadLineIsSkippedWithItsReason) {
   // clang-format off
   const Malformed cases[] = {
@@ -41,6 +56,7 @@ TEST(PreviewMalformed, EachBadLineIsSkippedWithItsReason) {
       {"N\r\nGW0,0,2,3\x00\x00"s,                       2, "announces 6 data bytes"},
       {"GM\"x\"500\r\n0123456789",                      1, "announces 500 bytes"},
       {"GM\"x\"10\r\n0123456789N\r\n",                  1, "not a PCX"},
+      {"GM\"x\"130\r\n" + OverlongPcx(),                  1, "too short for its 1000 rows"},
       {"GG1,2,\"none\"\r\nW1\r\n",                      1, "no graphic \"none\""},
       {"FR\"none\"\r\n",                                1, "no form \"none\""},
       {"N\r\nFS\"f\"\r\nN\r\n",                         2, "has no FE"},
