@@ -1,6 +1,7 @@
 #include "preview/stream.h"
 
 #include <charconv>
+#include <climits>
 
 #include "preview/commands.h"
 
@@ -104,6 +105,12 @@ bool Reader::Next(Item& item) {
 // whose bytes end where the stream ends or a known command starts is taken.
 void Reader::ReadBitmap(Item& item, std::size_t start) {
   const auto* chars = reinterpret_cast<const char*>(s_.data());
+  // Not a bitmap header: the line goes on as an ordinary (malformed) command.
+  const auto asLine = [&] {
+    std::size_t next = 0;
+    LineAt(start, &next);
+    pos_ = next;
+  };
   std::size_t p = start + 2;
   long long width = 0;
   for (int field = 0; field < 3; ++field) {
@@ -112,25 +119,15 @@ void Reader::ReadBitmap(Item& item, std::size_t start) {
     while (q < s_.size() && IsDigit(s_[q]) && q - p < 11) ++q;
     long long v = 0;
     const auto r = std::from_chars(chars + p, chars + q, v);
-    if (r.ec != std::errc() || r.ptr != chars + q || q >= s_.size() || s_[q] != ',') {
-      // Not a bitmap header: the line goes on as an ordinary (malformed) command.
-      std::size_t next = 0;
-      LineAt(start, &next);
-      pos_ = next;
-      return;
-    }
+    if (r.ec != std::errc() || r.ptr != chars + q || q >= s_.size() || s_[q] != ',')
+      return asLine();
     width = v;
     p = q + 1;
   }
   std::size_t digitsEnd = p;
   while (digitsEnd < s_.size() && IsDigit(s_[digitsEnd])) ++digitsEnd;
   const std::size_t longest = std::min<std::size_t>(digitsEnd - p, 9);
-  if (longest == 0 || width < 0) {
-    std::size_t next = 0;
-    LineAt(start, &next);
-    pos_ = next;
-    return;
-  }
+  if (longest == 0 || width < 0 || width > INT_MAX) return asLine();
   std::size_t chosen = 0;
   int fits = 0;
   for (std::size_t len = longest; len >= 1; --len) {

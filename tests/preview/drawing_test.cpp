@@ -120,6 +120,24 @@ TEST_F(PreviewCaptureTest, TrueTypeTextAppearsWhereTheLibraryPlacesIt) {
   EXPECT_EQ(label.ink, expected.ink);
 }
 
+TEST(PreviewDrawing, StoredPcxGraphicsOfAnyValidCodingArePlaced) {
+  // 10 x 2 dots, rows of 2 bytes, and a run that crosses from the first row
+  // into the second (our writer never does that; other writers do).
+  std::string pcx(128, '\0');
+  pcx[0] = 10;
+  pcx[1] = 5;
+  pcx[2] = 1;
+  pcx[3] = 1;
+  pcx[8] = 9;   // xmax
+  pcx[10] = 1;  // ymax
+  pcx[65] = 1;
+  pcx[66] = 2;  // bytes per line
+  pcx += std::string("\x00\xC2\xFF\x00", 4);
+  const Image label = OnlyLabel("N\r\nq20\r\nQ10,24\r\nGM\"logo\"" + std::to_string(pcx.size()) +
+                                "\r\n" + pcx + "GG3,4,\"logo\"\r\nW1\r\n");
+  EXPECT_EQ(label.ink, Expected(20, 10, {{3, 4, 8, 1, 'O'}, {11, 5, 2, 1, 'O'}}).ink);
+}
+
 struct TextCase {
   char font;
   int h, v, rotation;
