@@ -201,6 +201,9 @@ class Printer {
 
   std::string Resolve(int line, const std::vector<DataPart>& parts);
   void Draw(Image& image, Element& e);
+  template <class Spec>
+  void LaySymbol(Image& image, Element& e, Spec spec, const std::vector<DataPart>& data,
+                 Symbol (*draw)(const Spec&), const char* what, int x, int y, int rotation);
 
   const LabelSink& sink_;
   const Options& options_;
@@ -684,6 +687,22 @@ void DrawDiagonal(Image& image, const DiagonalField& d) {
   }
 }
 
+// A barcode or PDF417 field; its symbol is made again only when its data
+// changed since the last label.
+template <class Spec>
+void Printer::LaySymbol(Image& image, Element& e, Spec spec, const std::vector<DataPart>& data,
+                        Symbol (*draw)(const Spec&), const char* what, int x, int y, int rotation) {
+  spec.data = Resolve(e.line, data);
+  if (e.mask.ink.empty() || e.drawnFrom != spec.data) {
+    Symbol s = draw(spec);
+    for (const std::string& a : s.approximations) Approximate(e.line, a);
+    if (!s.error.empty()) Warn(e.line, std::string(what) + " drawn as a marked box: " + s.error);
+    e.mask = std::move(s.mask);
+    e.drawnFrom = spec.data;
+  }
+  Lay(image, e.mask, x, y, rotation, Paint::kBlack);
+}
+
 void Printer::Draw(Image& image, Element& e) {
   const int ox = originX_;
   const int oy = originY_;
@@ -707,27 +726,10 @@ void Printer::Draw(Image& image, Element& e) {
     }
     Lay(image, e.mask, run.x, run.y, t->rotation, t->reverse ? Paint::kXor : Paint::kBlack);
   } else if (const auto* b = std::get_if<BarcodeField>(&e.field)) {
-    BarcodeSpec spec = b->spec;
-    spec.data = Resolve(e.line, b->data);
-    if (e.mask.ink.empty() || e.drawnFrom != spec.data) {
-      Symbol s = DrawBarcode(spec);
-      for (const std::string& a : s.approximations) Approximate(e.line, a);
-      if (!s.error.empty()) Warn(e.line, "barcode drawn as a marked box: " + s.error);
-      e.mask = std::move(s.mask);
-      e.drawnFrom = spec.data;
-    }
-    Lay(image, e.mask, b->x + ox, b->y + oy, b->rotation, Paint::kBlack);
+    LaySymbol(image, e, b->spec, b->data, DrawBarcode, "barcode", b->x + ox, b->y + oy,
+              b->rotation);
   } else if (const auto* p = std::get_if<Pdf417Field>(&e.field)) {
-    Pdf417Spec spec = p->spec;
-    spec.data = Resolve(e.line, p->data);
-    if (e.mask.ink.empty() || e.drawnFrom != spec.data) {
-      Symbol s = DrawPdf417(spec);
-      for (const std::string& a : s.approximations) Approximate(e.line, a);
-      if (!s.error.empty()) Warn(e.line, "PDF417 drawn as a marked box: " + s.error);
-      e.mask = std::move(s.mask);
-      e.drawnFrom = spec.data;
-    }
-    Lay(image, e.mask, p->x + ox, p->y + oy, p->rotation, Paint::kBlack);
+    LaySymbol(image, e, p->spec, p->data, DrawPdf417, "PDF417", p->x + ox, p->y + oy, p->rotation);
   } else if (const auto* r = std::get_if<RectField>(&e.field)) {
     FillRect(image, 0LL + r->x + ox, 0LL + r->y + oy, r->w, r->h, r->paint);
   } else if (const auto* d = std::get_if<DiagonalField>(&e.field)) {
