@@ -37,12 +37,12 @@ struct TextField {
 };
 struct BarcodeField {
   int x, y, rotation;
-  BarcodeSpec spec;
+  BarcodeRequest request;
   std::vector<DataPart> data;
 };
 struct Pdf417Field {
   int x, y, rotation;
-  Pdf417Spec spec;
+  Pdf417Request request;
   std::vector<DataPart> data;
 };
 struct RectField {
@@ -201,9 +201,9 @@ class Printer {
 
   std::string Resolve(int line, const std::vector<DataPart>& parts);
   void Draw(Image& image, Element& e);
-  template <class Spec>
-  void LaySymbol(Image& image, Element& e, Spec spec, const std::vector<DataPart>& data,
-                 Symbol (*draw)(const Spec&), const char* what, int x, int y, int rotation);
+  template <class Request>
+  void LaySymbol(Image& image, Element& e, Request request, const std::vector<DataPart>& data,
+                 Symbol (*draw)(const Request&), const char* what, int x, int y, int rotation);
 
   const LabelSink& sink_;
   const Options& options_;
@@ -384,12 +384,12 @@ void Printer::Barcode(const Item& item, std::string_view args) {
   BarcodeField b{};
   if (!SplitFields(args, 8, f, &rest) ||
       !Ints({f[0], f[1], f[2], f[4], f[5], f[6]},
-            {&b.x, &b.y, &b.rotation, &b.spec.narrow, &b.spec.wide, &b.spec.height}))
+            {&b.x, &b.y, &b.rotation, &b.request.narrow, &b.request.wide, &b.request.height}))
     return Skip(item, "expected B x,y,rotation,type,narrow,wide,height,N|B,data");
   if (b.rotation < 0 || b.rotation > 3) return Skip(item, "rotation must be 0 to 3");
   if (f[7] != "N" && f[7] != "B") return Skip(item, "human-readable must be N or B");
-  b.spec.type = std::string(f[3]);
-  b.spec.readable = f[7] == "B";
+  b.request.type = std::string(f[3]);
+  b.request.readable = f[7] == "B";
   if (!ParseData(rest, b.data)) return Skip(item, "the barcode's data is not quoted");
   Add(item.line, std::move(b));
 }
@@ -400,7 +400,7 @@ void Printer::Pdf417(const Item& item, std::string_view args) {
   std::string_view rest;
   Pdf417Field p{};
   if (!SplitFields(args, 5, f, &rest) || f[2] != "P" ||
-      !Ints({f[0], f[1], f[3], f[4]}, {&p.x, &p.y, &p.spec.maxWidth, &p.spec.maxHeight}))
+      !Ints({f[0], f[1], f[3], f[4]}, {&p.x, &p.y, &p.request.maxWidth, &p.request.maxHeight}))
     return Skip(item, "expected bX,Y,P,W,H,options,data");
   // The lettered fields: security, compaction, module width, row height,
   // rows, columns, truncation, rotation; rows and columns of 0 or less are
@@ -436,13 +436,13 @@ void Printer::Pdf417(const Item& item, std::string_view args) {
       return Skip(item, "PDF417 option \"" + std::string(option) + "\" is out of range");
     values[o - std::begin(kOptions)] = v;
   }
-  p.spec.security = values[0];
-  p.spec.compaction = values[1];
-  p.spec.module = values[2];
-  p.spec.rowHeight = values[3];
-  p.spec.rows = std::max(values[4], 0);
-  p.spec.columns = std::max(values[5], 0);
-  p.spec.truncated = values[6] == 1;
+  p.request.security = values[0];
+  p.request.compaction = values[1];
+  p.request.module = values[2];
+  p.request.rowHeight = values[3];
+  p.request.rows = std::max(values[4], 0);
+  p.request.columns = std::max(values[5], 0);
+  p.request.truncated = values[6] == 1;
   p.rotation = values[7];
   if (!ParseData(rest, p.data)) return Skip(item, "the PDF417 data is not quoted");
   Add(item.line, std::move(p));
@@ -689,16 +689,17 @@ void DrawDiagonal(Image& image, const DiagonalField& d) {
 
 // A barcode or PDF417 field; its symbol is made again only when its data
 // changed since the last label.
-template <class Spec>
-void Printer::LaySymbol(Image& image, Element& e, Spec spec, const std::vector<DataPart>& data,
-                        Symbol (*draw)(const Spec&), const char* what, int x, int y, int rotation) {
-  spec.data = Resolve(e.line, data);
-  if (e.mask.ink.empty() || e.drawnFrom != spec.data) {
-    Symbol s = draw(spec);
+template <class Request>
+void Printer::LaySymbol(Image& image, Element& e, Request request,
+                        const std::vector<DataPart>& data, Symbol (*draw)(const Request&),
+                        const char* what, int x, int y, int rotation) {
+  request.data = Resolve(e.line, data);
+  if (e.mask.ink.empty() || e.drawnFrom != request.data) {
+    Symbol s = draw(request);
     for (const std::string& a : s.approximations) Approximate(e.line, a);
     if (!s.error.empty()) Warn(e.line, std::string(what) + " drawn as a marked box: " + s.error);
     e.mask = std::move(s.mask);
-    e.drawnFrom = spec.data;
+    e.drawnFrom = request.data;
   }
   Lay(image, e.mask, x, y, rotation, Paint::kBlack);
 }
@@ -726,10 +727,11 @@ void Printer::Draw(Image& image, Element& e) {
     }
     Lay(image, e.mask, run.x, run.y, t->rotation, t->reverse ? Paint::kXor : Paint::kBlack);
   } else if (const auto* b = std::get_if<BarcodeField>(&e.field)) {
-    LaySymbol(image, e, b->spec, b->data, DrawBarcode, "barcode", b->x + ox, b->y + oy,
+    LaySymbol(image, e, b->request, b->data, DrawBarcode, "barcode", b->x + ox, b->y + oy,
               b->rotation);
   } else if (const auto* p = std::get_if<Pdf417Field>(&e.field)) {
-    LaySymbol(image, e, p->spec, p->data, DrawPdf417, "PDF417", p->x + ox, p->y + oy, p->rotation);
+    LaySymbol(image, e, p->request, p->data, DrawPdf417, "PDF417", p->x + ox, p->y + oy,
+              p->rotation);
   } else if (const auto* r = std::get_if<RectField>(&e.field)) {
     FillRect(image, 0LL + r->x + ox, 0LL + r->y + oy, r->w, r->h, r->paint);
   } else if (const auto* d = std::get_if<DiagonalField>(&e.field)) {

@@ -139,30 +139,31 @@ Image MarkedBox(int width, int height) {
   return box;
 }
 
-Symbol DrawBarcode(const BarcodeSpec& spec) {
+Symbol DrawBarcode(const BarcodeRequest& request) {
   Symbol out;
   const auto type = std::find_if(std::begin(kTypes), std::end(kTypes),
-                                 [&](const Type& t) { return t.code == spec.type; });
-  const int narrow = std::clamp(spec.narrow, 1, kMaxModule);
-  const int height = std::clamp(spec.height, 1, kMaxBarHeight);
-  if (narrow != spec.narrow || height != spec.height)
+                                 [&](const Type& t) { return t.code == request.type; });
+  const int narrow = std::clamp(request.narrow, 1, kMaxModule);
+  const int height = std::clamp(request.height, 1, kMaxBarHeight);
+  if (narrow != request.narrow || height != request.height)
     out.approximations.push_back("module width or height out of range, drawn as " +
                                  std::to_string(narrow) + " and " + std::to_string(height) +
                                  " dots");
   if (type == std::end(kTypes)) {
-    out.error = "unknown barcode type \"" + spec.type + "\"";
+    out.error = "unknown barcode type \"" + request.type + "\"";
     out.mask = MarkedBox(height * 2, height);
     return out;
   }
   if (type->approximation) out.approximations.push_back(type->approximation);
   if (type->twoWidths)
     out.approximations.push_back("wide bars drawn at libzint's own wide:narrow ratio, not " +
-                                 std::to_string(spec.wide) + ":" + std::to_string(spec.narrow));
+                                 std::to_string(request.wide) + ":" +
+                                 std::to_string(request.narrow));
   ZintSymbol s(ZBarcode_Create());
   s->symbology = type->symbology;
   s->option_2 = type->option2;
   int mode = DATA_MODE;
-  const std::string data = ZintData(*type, spec.data, &mode);
+  const std::string data = ZintData(*type, request.data, &mode);
   s->input_mode = mode;
   if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(data.data()),
                       static_cast<int>(data.size())) >= ZINT_ERROR) {
@@ -176,7 +177,7 @@ Symbol DrawBarcode(const BarcodeSpec& spec) {
     return out;
   }
   out.mask = Bars(*s, narrow, height);
-  if (!spec.readable) return out;
+  if (!request.readable) return out;
   // The human-readable line, centred under the bars in resident-font cells.
   const std::string text = reinterpret_cast<const char*>(s->text);
   const Cell cell = ResidentCell(narrow <= 1 ? 1 : narrow == 2 ? 2 : 3);
@@ -189,32 +190,32 @@ Symbol DrawBarcode(const BarcodeSpec& spec) {
   return out;
 }
 
-Symbol DrawPdf417(const Pdf417Spec& spec) {
+Symbol DrawPdf417(const Pdf417Request& request) {
   Symbol out;
-  const int module = spec.module == 0 ? 2 : std::clamp(spec.module, 1, kMaxModule);
-  const int rowHeight = std::clamp(spec.rowHeight, 1, 99);
-  if (spec.compaction == 1)
+  const int module = request.module == 0 ? 2 : std::clamp(request.module, 1, kMaxModule);
+  const int rowHeight = std::clamp(request.rowHeight, 1, 99);
+  if (request.compaction == 1)
     out.approximations.push_back("binary compaction not forced: libzint chooses the compaction");
   auto encode = [&](int columns, ZintSymbol& s) {
     s.reset(ZBarcode_Create());
-    s->symbology = spec.truncated ? BARCODE_PDF417COMP : BARCODE_PDF417;
-    s->option_1 = spec.security;
+    s->symbology = request.truncated ? BARCODE_PDF417COMP : BARCODE_PDF417;
+    s->option_1 = request.security;
     s->option_2 = columns;
-    s->option_3 = spec.rows > 0 ? spec.rows : 0;
-    return ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(spec.data.data()),
-                           static_cast<int>(spec.data.size())) < ZINT_ERROR;
+    s->option_3 = request.rows > 0 ? request.rows : 0;
+    return ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(request.data.data()),
+                           static_cast<int>(request.data.size())) < ZINT_ERROR;
   };
   ZintSymbol s;
   bool ok = false;
-  if (spec.columns > 0 || spec.rows > 0 || spec.maxWidth <= 0) {
-    ok = encode(spec.columns > 0 ? std::min(spec.columns, 30) : 0, s);
+  if (request.columns > 0 || request.rows > 0 || request.maxWidth <= 0) {
+    ok = encode(request.columns > 0 ? std::min(request.columns, 30) : 0, s);
   } else {
     // The widest symbol within the largest width, so the fewest rows.
-    const int overhead = spec.truncated ? 35 : 69;
-    int columns = std::min(30, (spec.maxWidth / module - overhead) / 17);
+    const int overhead = request.truncated ? 35 : 69;
+    int columns = std::min(30, (request.maxWidth / module - overhead) / 17);
     for (; columns >= 1 && !ok; --columns) {
       ok = encode(columns, s);
-      if (ok && s->width * module > spec.maxWidth) ok = false;
+      if (ok && s->width * module > request.maxWidth) ok = false;
       if (!ok && s && std::string_view(s->errtxt).find("too long") != std::string_view::npos) break;
     }
     if (!ok) {
@@ -224,11 +225,11 @@ Symbol DrawPdf417(const Pdf417Spec& spec) {
   }
   if (!ok) {
     out.error = s ? s->errtxt : "libzint failed";
-    out.mask = MarkedBox(spec.maxWidth > 0 ? spec.maxWidth : 200,
-                         spec.maxHeight > 0 ? spec.maxHeight : 100);
+    out.mask = MarkedBox(request.maxWidth > 0 ? request.maxWidth : 200,
+                         request.maxHeight > 0 ? request.maxHeight : 100);
     return out;
   }
-  if (spec.maxHeight > 0 && s->rows * rowHeight > spec.maxHeight)
+  if (request.maxHeight > 0 && s->rows * rowHeight > request.maxHeight)
     out.approximations.push_back("the symbol is taller than the largest height given");
   out.mask = Image(s->width * module, s->rows * rowHeight);
   for (int r = 0; r < s->rows; ++r)

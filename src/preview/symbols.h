@@ -14,7 +14,7 @@ struct Symbol {
   std::string error;  // set when the symbol could not be made; mask is then a marked box
 };
 
-struct BarcodeSpec {
+struct BarcodeRequest {
   std::string type;  // the printer's type code: "1", "3C", "E30", ...
   int narrow = 2;    // module width in dots
   int wide = 4;
@@ -23,7 +23,7 @@ struct BarcodeSpec {
   std::string data;
 };
 
-struct Pdf417Spec {
+struct Pdf417Request {
   int maxWidth = 0;  // dots; 0 = no limit
   int maxHeight = 0;
   int security = 0;    // 0..8
@@ -36,8 +36,8 @@ struct Pdf417Spec {
   std::string data;
 };
 
-Symbol DrawBarcode(const BarcodeSpec& spec);
-Symbol DrawPdf417(const Pdf417Spec& spec);
+Symbol DrawBarcode(const BarcodeRequest& request);
+Symbol DrawPdf417(const Pdf417Request& request);
 
 // A frame with both diagonals, standing for a symbol that could not be made.
 Image MarkedBox(int width, int height);
