@@ -17,7 +17,7 @@ struct Readback {
   int rotation;
   const char* data;
   const char* format;  // as zxing-cpp names it
-  const char* text;    // what it reads: the data, with the check digit where the code has one
+  const char* text;    // what it reads: the data with its check digit, and the add-on
 };
 
 // clang-format off
@@ -37,6 +37,9 @@ const Readback kLinear[] = {
     {"UE0", 0, "123456",       "UPC-E",   "01234565"},
     {"2",   0, "12345678",     "ITF",     "12345678"},
     {"K",   0, "A40156B",      "Codabar", "40156"},
+    {"E32", 0, "59012341234512", "EAN-13", "5901234123457 12"},
+    {"UA5", 0, "0360002914512345", "UPC-A", "036000291452 12345"},
+    {"UE2", 0, "12345612", "UPC-E", "01234565 12"},
     {"0",   0, "00012345600000001", "Code128", "00000123456000000012"},  // (00) and check digit
 };
 // clang-format on
@@ -89,9 +92,10 @@ TEST_F(BarcodeReadbackTest, Pdf417ReadsBackUpToTheLongestDataAndMarksLongerData)
   StartLabel(1600, 1400);
   ASSERT_EQ(ZVX_DrawBar2D_Pdf417(100, 100, 1400, 1200, 0, 0, 2, 6, 0, 0, 0, 0, digits.c_str()), 0);
   ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
-  // Security 4, rows and columns given, binary compaction, turned a quarter.
+  // Security 4, rows and columns given, binary compaction, truncated, turned
+  // a quarter.
   StartLabel(832, 800);
-  ASSERT_EQ(ZVX_DrawBar2D_Pdf417(500, 100, 0, 0, 4, 1, 3, 9, 20, 4, 0, 1, "Level 4 \"quoted\""), 0);
+  ASSERT_EQ(ZVX_DrawBar2D_Pdf417(500, 100, 0, 0, 4, 1, 3, 9, 20, 4, 1, 1, "Level 4 \"quoted\""), 0);
   ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
   // 2710 digits at security level 5 are more than a symbol holds.
   StartLabel(832, 800);

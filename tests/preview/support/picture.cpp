@@ -47,6 +47,7 @@ std::vector<Decoded> ReadBarcodes(const preview::Image& image) {
   hints.setTryHarder(true);
   hints.setTryRotate(true);
   hints.setFormats(ZXing::BarcodeFormat::Any);
+  hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
   const ZXing::ImageView view(grey.data(), image.width, image.height, ZXing::ImageFormat::Lum);
   std::vector<Decoded> out;
   for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints))
