@@ -4,6 +4,7 @@
 #include <climits>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <variant>
@@ -25,8 +26,10 @@ constexpr int kDefaultLength = 1218;  // 6 inches
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxLength = 8192;
 constexpr int kMaxMultiplier = 24;
-constexpr int kMaxFormDepth = 8;   // forms recalled from forms
-constexpr int kSoftFontCells = 3;  // soft fonts are drawn in font 3's cells
+constexpr int kMaxSets = 65535;                     // label sets or copies of one print command
+constexpr int kMaxFormDepth = 8;                    // forms recalled from forms
+constexpr long long kMaxRecalledCommands = 100000;  // run from recalled forms in one stream
+constexpr int kSoftFontCells = 3;                   // soft fonts are drawn in font 3's cells
 
 struct TextField {
   int x, y, rotation;
@@ -212,7 +215,9 @@ class Printer {
   std::vector<Element> elements_;
   std::map<int, Variable> variables_;
   std::map<int, Counter> counters_;
-  std::map<std::string, std::vector<Item>> forms_;
+  std::map<std::string, std::shared_ptr<const std::vector<Item>>> forms_;
+  std::vector<std::string> recalling_;  // the forms being recalled, outermost first
+  long long recalledLeft_ = kMaxRecalledCommands;
   std::map<std::string, Image> graphics_;
   bool recording_ = false;
   std::string formName_;
@@ -231,7 +236,7 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
   const Command c = Classify(item.text);
   if (recording_) {
     if (c.kind == Kind::kFormEnd) {
-      forms_[formName_] = std::move(formItems_);
+      forms_[formName_] = std::make_shared<const std::vector<Item>>(std::move(formItems_));
       formItems_.clear();
       recording_ = false;
     } else if (c.kind == Kind::kFormStart) {
@@ -563,15 +568,28 @@ void Printer::Recall(const Item& item, std::string_view args, int depth) {
   const auto form = forms_.find(name);
   if (form == forms_.end()) return Skip(item, "no form \"" + name + "\" is stored");
   if (depth >= kMaxFormDepth) return Skip(item, "forms recalled too deep");
+  if (std::find(recalling_.begin(), recalling_.end(), name) != recalling_.end())
+    return Skip(item, "the form \"" + name + "\" recalls itself");
   ClearBuffer();
-  const std::vector<Item> items = form->second;  // the form may delete itself
+  const std::shared_ptr<const std::vector<Item>> items = form->second;  // kept if it is deleted
   std::size_t next = 0;
   const LineSource formLines = [&](Item& out) {
-    if (next >= items.size()) return false;
-    out = items[next++];
+    if (next >= items->size()) return false;
+    out = (*items)[next++];
     return true;
   };
-  while (next < items.size()) Execute(items[next++], formLines, depth + 1);
+  recalling_.push_back(name);
+  while (next < items->size()) {
+    // Forms that recall forms multiply their commands: the work has a bound.
+    if (recalledLeft_ == 0) {
+      Skip(item, "forms recalled more than " + std::to_string(kMaxRecalledCommands) +
+                     " commands; the rest are not run");
+      break;
+    }
+    --recalledLeft_;
+    Execute((*items)[next++], formLines, depth + 1);
+  }
+  recalling_.pop_back();
 }
 
 // W sets[,copies] and WA sets[,copies]
@@ -581,25 +599,26 @@ void Printer::Print(const Item& item, std::string_view args) {
   int sets = 0;
   int copies = 1;
   if (f.empty() || !ParseInt(f[0], &sets) || (f.size() > 1 && !ParseInt(f[1], &copies)) ||
-      sets < 1 || copies < 1)
-    return Skip(item, "expected W sets,copies with both at least 1");
+      sets < 1 || copies < 1 || sets > kMaxSets || copies > kMaxSets)
+    return Skip(item, "expected W sets,copies, each 1 to 65535");
   if (!widthSet_) Approximate(item.line, "no label width given: 832 dots (4 inches) drawn");
   if (!lengthSet_) Approximate(item.line, "no label length given: 1218 dots (6 inches) drawn");
   for (int set = 0; set < sets; ++set) {
     if (static_cast<int>(report.labels.size()) >= options_.maxLabels) {
-      report.labelsNotDrawn += 1;
-    } else {
-      Image image(width_, length_);
-      for (Element& e : elements_) Draw(image, e);
-      if (bottomFirst_) Turn180(image);
-      LabelInfo info;
-      info.index = static_cast<int>(report.labels.size()) + 1;
-      info.copies = copies;
-      info.width = width_;
-      info.height = length_;
-      if (sink_) sink_(image, info);
-      report.labels.push_back(info);
+      // Beyond the limit no label is drawn again: the sets are only counted.
+      report.labelsNotDrawn += sets - set;
+      return;
     }
+    Image image(width_, length_);
+    for (Element& e : elements_) Draw(image, e);
+    if (bottomFirst_) Turn180(image);
+    LabelInfo info;
+    info.index = static_cast<int>(report.labels.size()) + 1;
+    info.copies = copies;
+    info.width = width_;
+    info.height = length_;
+    if (sink_) sink_(image, info);
+    report.labels.push_back(info);
     for (auto& [n, c] : counters_) c.value = Advance(c.value, c.step);
   }
 }

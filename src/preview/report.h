@@ -22,7 +22,7 @@ struct Note {
 
 struct Report {
   std::vector<LabelInfo> labels;
-  int labelsNotDrawn = 0;            // sets beyond the drawing limit
+  long long labelsNotDrawn = 0;      // sets beyond the drawing limit
   std::vector<Note> warnings;        // skipped or partly drawn commands
   std::vector<Note> approximations;  // drawn, but not exactly as printed
   std::vector<Note> noEffect;        // taken, nothing to draw

@@ -32,6 +32,18 @@ std::string OverlongPcx() {
   return h + "\xC1\xFF"s;
 }
 
+// `levels` forms, each recalling the next ten times, the first recalled once:
+// ten to the power of `levels` commands, unless something stops them.
+std::string NestedForms(int levels) {
+  std::string s = "FS\"f" + std::to_string(levels) + "\"\r\nN\r\nFE\r\n";
+  for (int n = levels - 1; n >= 1; --n) {
+    s += "FS\"f" + std::to_string(n) + "\"\r\n";
+    for (int i = 0; i < 10; ++i) s += "FR\"f" + std::to_string(n + 1) + "\"\r\n";
+    s += "FE\r\n";
+  }
+  return s + "FR\"f1\"\r\n";
+}
+
 TEST(PreviewMalformed, EachBadLineIsSkippedWithItsReason) {
   // clang-format off
   const Malformed cases[] = {
@@ -51,7 +63,8 @@ TEST(PreviewMalformed, EachBadLineIsSkippedWithItsReason) {
       {"LE10,10,-5,4\r\n",                              1, "negative"},
       {"LO10,10,5\r\n",                                 1, "expected x,y,width,height"},
       {"X1,2,0,5,5\r\n",                                1, "thickness"},
-      {"W0\r\n",                                        1, "at least 1"},
+      {"W0\r\n",                                        1, "each 1 to 65535"},
+      {"W2147483647\r\n",                               1, "each 1 to 65535"},
       {"R5\r\n",                                        1, "expected R x,y"},
       {"N\r\nGW0,0,2,3\x00\x00"s,                       2, "announces 6 data bytes"},
       {"GM\"x\"500\r\n0123456789",                      1, "announces 500 bytes"},
@@ -61,7 +74,10 @@ TEST(PreviewMalformed, EachBadLineIsSkippedWithItsReason) {
       {"FR\"none\"\r\n",                                1, "no form \"none\""},
       {"N\r\nFS\"f\"\r\nN\r\n",                         2, "has no FE"},
       {"FE\r\n",                                        1, "FE without FS"},
-      {"FS\"a\"\r\nFR\"a\"\r\nFE\r\nFR\"a\"\r\n",       2, "too deep"},
+      {"FS\"a\"\r\nFR\"a\"\r\nFE\r\nFR\"a\"\r\n",       2, "recalls itself"},
+      {"FS\"b\"\r\nFR\"a\"\r\nFE\r\nFS\"a\"\r\nFR\"b\"\r\nFE\r\nFR\"a\"\r\n", 2, "recalls itself"},
+      {NestedForms(9),                                  0, "too deep"},
+      {NestedForms(8),                                  0, "the rest are not run"},
       {"V00,8,L,\"n\"\r\nC0,3,L,+1,\"c\"\r\n?\r\nonly one\r\n", 3, "values of 1 fields"},
       {"V00,0,L,\"n\"\r\n",                             1, "length 1 to 99"},
       {"T1,1,0,3,1,1,N,V07\r\nW1\r\n",                  1, "V7 is not defined"},

@@ -78,7 +78,7 @@ long CountInk(const preview::Image& image, Box b) {
 
 bool HasNote(const std::vector<preview::Note>& notes, int line, const std::string& words) {
   for (const preview::Note& n : notes)
-    if (n.line == line && n.text.find(words) != std::string::npos) return true;
+    if ((line == 0 || n.line == line) && n.text.find(words) != std::string::npos) return true;
   return false;
 }
 

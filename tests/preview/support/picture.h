@@ -35,7 +35,7 @@ struct Box {
 Box InkBox(const preview::Image& image);
 long CountInk(const preview::Image& image, Box within);
 
-// True when any note of `notes` is at `line` and holds `words`.
+// True when any note of `notes` is at `line` (any line for 0) and holds `words`.
 bool HasNote(const std::vector<preview::Note>& notes, int line, const std::string& words);
 
 }  // namespace zvx::test
