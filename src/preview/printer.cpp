@@ -157,6 +157,22 @@ bool Ints(const std::vector<std::string_view>& fields, std::initializer_list<int
 // A stored name written as "name".
 bool Name(std::string_view args, std::string* name) { return ParseQuoted(args, name); }
 
+// GK and FK: one stored name, or "*" for all.
+template <class Store>
+void Delete(Store& store, const std::string& name) {
+  if (name == "*")
+    store.clear();
+  else
+    store.erase(name);
+}
+
+// GI and FI: the stored names, as the printer would list them.
+template <class Store>
+std::string List(std::string heading, const Store& store) {
+  for (const auto& [name, stored] : store) heading += " \"" + name + "\"";
+  return heading;
+}
+
 // A command as the report shows it: its first 40 characters.
 std::string Shown(const std::string& text) {
   return text.size() > 40 ? text.substr(0, 40) + "..." : text;
@@ -304,34 +320,16 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
       return Store(item, c.args);
     case Kind::kGraphicPlace:
       return Place(item, c.args);
-    case Kind::kGraphicDelete: {
-      std::string name;
-      if (!Name(c.args, &name)) return Skip(item, "expected GK\"name\"");
-      if (name == "*")
-        graphics_.clear();
-      else
-        graphics_.erase(name);
-      return;
-    }
+    case Kind::kGraphicDelete:
     case Kind::kFormDelete: {
       std::string name;
-      if (!Name(c.args, &name)) return Skip(item, "expected FK\"name\"");
-      if (name == "*")
-        forms_.clear();
-      else
-        forms_.erase(name);
-      return;
+      if (!Name(c.args, &name)) return Skip(item, "expected " + std::string(c.word) + "\"name\"");
+      return c.kind == Kind::kGraphicDelete ? Delete(graphics_, name) : Delete(forms_, name);
     }
     case Kind::kGraphicList:
-    case Kind::kFormList: {
-      const bool graphics = c.kind == Kind::kGraphicList;
-      std::string list = graphics ? "stored graphics:" : "stored forms:";
-      if (graphics)
-        for (const auto& [name, image] : graphics_) list += " \"" + name + "\"";
-      else
-        for (const auto& [name, items] : forms_) list += " \"" + name + "\"";
-      return Note(report.listings, item.line, list);
-    }
+      return Note(report.listings, item.line, List("stored graphics:", graphics_));
+    case Kind::kFormList:
+      return Note(report.listings, item.line, List("stored forms:", forms_));
     case Kind::kFormStart: {
       std::string name;
       if (!Name(c.args, &name)) return Skip(item, "expected FS\"name\"");
