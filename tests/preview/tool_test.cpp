@@ -56,7 +56,9 @@ TEST_F(ToolTest, CodesTellWhatAResultCodeMeans) {
   EXPECT_NE(out.find("-4000"), std::string::npos);
   ASSERT_EQ(Run("codes 3250", &out), 0);
   EXPECT_NE(out.find("ZVX_CutPage"), std::string::npos) << out;
-  EXPECT_NE(Run("codes -5"), 0);
+  ASSERT_EQ(Run("codes -57", &out), 0);
+  EXPECT_NE(out.find("ZVX_CANCELLED_AFTER_BYTES"), std::string::npos) << out;
+  EXPECT_NE(Run("codes -20000"), 0);
 }
 
 }  // namespace

@@ -1,22 +1,18 @@
-// A result code in words, for the subcommands' messages: "-3008
-// (ZVX_DrawBarcode: the send failed; ...)".
+// A result code in words, for the subcommands' messages:
+// "-3008 ZVX_E_BARCODE_OR_PDF417_SEND (ZVX_DrawBar2D_Pdf417, ZVX_DrawBarcode:
+// the send failed ...)".
 #pragma once
 
 #include <string>
 
-#include "code_table.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::tool {
 
 inline std::string CodeMeaning(int code) {
-  std::string meaning;
-  for (const CodeText& c : kCodeTable) {
-    if (c.code != code) continue;
-    meaning += meaning.empty() ? " (" : "; ";
-    meaning += std::string(c.name) + ": " + c.text;
-  }
-  return std::to_string(code) +
-         (meaning.empty() ? " (not a result code of the library)" : meaning + ")");
+  const std::string functions = zvx_result_functions(code);
+  return std::to_string(code) + " " + zvx_result_name(code) + " (" +
+         (functions.empty() ? "" : functions + ": ") + zvx_result_text(code) + ")";
 }
 
 }  // namespace zvx::tool

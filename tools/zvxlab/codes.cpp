@@ -1,5 +1,6 @@
-// zvxlab codes [N]: what a result code means.
+// zvxlab codes [N]: what a result code means, from the library's code table.
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -8,23 +9,41 @@
 
 namespace zvx::tool {
 
+namespace {
+
+struct CodeRow {
+  int code;
+  const char* name;
+  const char* functions;
+  const char* meaning;
+};
+
+constexpr CodeRow kCodes[] = {
+#define ZVX_CODE_ROW(value, name, functions, meaning) {value, #name, functions, meaning},
+    ZVXLAB_RESULT_CODES(ZVX_CODE_ROW)
+#undef ZVX_CODE_ROW
+};
+
+}  // namespace
+
 void AddCodes(CLI::App& app, int& status) {
   auto code = std::make_shared<std::optional<int>>();
   CLI::App* sub = app.add_subcommand("codes", "What a result code means (all codes without N)");
   sub->add_option("N", *code, "A result code, such as -3008 (or 3008)");
   sub->callback([code, &status] {
+    if (!*code) {
+      for (const CodeRow& c : kCodes)
+        std::printf("%6d  %-40s %s: %s\n", c.code, c.name, c.functions, c.meaning);
+      return;
+    }
     // Every code but 0 is negative: "3008" asks for -3008.
-    if (*code && **code > 0) **code = -**code;
-    bool found = false;
-    for (const CodeText& c : kCodeTable) {
-      if (*code && c.code != **code) continue;
-      std::printf("%6d  %-32s %s\n", c.code, c.name, c.text);
-      found = true;
-    }
-    if (!found) {
-      std::cerr << "zvxlab codes: " << CodeMeaning(**code) << "\n";
+    const int n = **code > 0 ? -**code : **code;
+    if (std::strcmp(zvx_result_name(n), "ZVX_UNKNOWN") == 0) {
+      std::cerr << "zvxlab codes: " << n << " is not a result code of the library\n";
       status = 1;
+      return;
     }
+    std::printf("%s\n", CodeMeaning(n).c_str());
   });
 }
 
