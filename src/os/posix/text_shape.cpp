@@ -85,11 +85,11 @@ std::vector<Run> Runs(RealFont& font, const std::u32string& text,
 // above is reversed.
 void ToVisualOrder(std::vector<Run>& runs) {
   if (runs.empty()) return;
-  FriBidiLevel highest = 0;
-  FriBidiLevel lowestOdd = 255;
+  int highest = 0;
+  int lowestOdd = FRIBIDI_BIDI_MAX_EXPLICIT_LEVEL + 2;
   for (const Run& r : runs) {
-    highest = std::max(highest, r.level);
-    if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
+    highest = std::max<int>(highest, r.level);
+    if (r.level % 2) lowestOdd = std::min<int>(lowestOdd, r.level);
   }
   for (int level = highest; level >= lowestOdd && level > 0; --level) {
     for (auto it = runs.begin(); it != runs.end();) {
