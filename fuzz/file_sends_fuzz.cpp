@@ -4,22 +4,11 @@
 // bytes unchanged.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "fuzz_args.h"
 #include "fuzz_port.h"
 #include "zvxlab.h"
-
-namespace {
-
-std::string Captured() {
-  std::ifstream in("PBuffi.txt", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zvx::fuzz::EnterScratchDirectory();
@@ -37,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out("image.pcx", std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  const std::size_t before = Captured().size();
+  const std::size_t before = zvx::fuzz::Captured().size();
   std::string expected;
   int result = 0;
   switch (which) {
@@ -54,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       result = OurSendFile("image.pcx", 0);
       expected = bytes;
   }
-  const std::string sent = Captured().substr(before);
+  const std::string sent = zvx::fuzz::Captured().substr(before);
   if (result > 0) std::abort();
   // A name the printer cannot take (or that breaks the line) is refused
   // without a byte sent; everything else goes exactly as given.

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "zvxlab.h"
@@ -34,6 +36,12 @@ inline void KeepPortOpen(int period = 512) {
     ClosePort();
     if (OpenPort(0) != 0) std::abort();
   }
+}
+
+// Everything the capture file holds.
+inline std::string Captured() {
+  std::ifstream in("PBuffi.txt", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace zvx::fuzz

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,11 +15,6 @@
 #include "zvxlab.h"
 
 namespace {
-
-std::string Captured() {
-  std::ifstream in("PBuffi.txt", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Decodes the rows of the PCX file that the last download carried and
 // compares them with `rows`.
@@ -83,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(std::max(info.biHeight, 0));
   std::vector<std::uint8_t> rows = in.ConsumeBytes<std::uint8_t>(count);
   rows.resize(count, 0xFF);
-  const std::size_t before = Captured().size();
+  const std::size_t before = zvx::fuzz::Captured().size();
   const int result = zvx::raster::StoreBitmapAsPcx(info, rows.data(), "fz");
   if (result > 0 || result != GetErrState() || !OnlyTheCaptureFile()) std::abort();
-  const std::string sent = Captured().substr(before);
+  const std::string sent = zvx::fuzz::Captured().substr(before);
   if (result == 0 && !StoredAsGiven(sent, rows, info.biHeight, bytesPerLine)) std::abort();
   if (result != 0 && !sent.empty()) std::abort();
   return 0;
