@@ -172,6 +172,12 @@ Err SetFilePointer(Handle h, std::uint64_t offset) {
 Err DeleteFile(const char* path) { return Result(::DeleteFileA(path)); }
 
 Err ReplaceFile(const char* from, const char* to) {
+  // A read-only job stays as it is (Windows refuses the rename over it;
+  // Wine would replace it).
+  const DWORD attributes = ::GetFileAttributesA(to);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return ERROR_ACCESS_DENIED;
+  }
   if (::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return kErrSuccess;
   }
