@@ -163,6 +163,17 @@ TEST_F(ShapingTest, ArabicRunsRightToLeftJoined) {
   Stored(a, "arabic-marhaba");
 }
 
+// A letter with a combining mark draws as the same letter precomposed.
+TEST_F(ShapingTest, CombiningMarksSitOnTheirLetter) {
+  TextArgs a;
+  a.height = -64;
+  a.text = "cafe\xCC\x81";  // e, combining acute accent
+  const Image combined = Stored(a, "combining-decomposed");
+  a.text = "caf\xC3\xA9";  // e with acute
+  const Image precomposed = Stored(a, "combining-precomposed");
+  EXPECT_EQ(test::Differences(combined, precomposed), 0);
+}
+
 // Devanagari: the vowel sign i is written before the consonant it follows.
 TEST_F(ShapingTest, DevanagariVowelSignGoesBeforeItsConsonant) {
   TextArgs a;

@@ -146,7 +146,7 @@ int RealFont::AddFace(const FaceRef& ref) {
 }
 
 int RealFont::FaceFor(char32_t c) {
-  if (FT_Get_Char_Index(faces_[0].ref.face, c) != 0) return 0;
+  if (Has(0, c)) return 0;
   if (auto known = faceOf_.find(c); known != faceOf_.end()) return known->second;
   int index = 0;  // the missing-glyph box of the font's own face
   if (const auto ref = FallbackFace(query_, c)) {
@@ -158,6 +158,10 @@ int RealFont::FaceFor(char32_t c) {
   }
   faceOf_.emplace(c, index);
   return index;
+}
+
+bool RealFont::Has(int face, char32_t c) const {
+  return FT_Get_Char_Index(faces_[static_cast<std::size_t>(face)].ref.face, c) != 0;
 }
 
 hb_font_t* RealFont::ShapingFont(int face) {

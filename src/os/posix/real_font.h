@@ -62,6 +62,8 @@ class RealFont {
   // the character, else the first installed face that has one, else 0 (its
   // missing-glyph box).
   int FaceFor(char32_t c);
+  // True when the face has a glyph for `c`.
+  bool Has(int face, char32_t c) const;
   // The HarfBuzz font of a face at this font's size, ready for shaping.
   hb_font_t* ShapingFont(int face);
   // What synthetic bold adds to every advance of a face, in 1/64 pixel.

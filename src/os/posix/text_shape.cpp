@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace zvx::os::posix {
 
@@ -41,13 +42,16 @@ std::vector<FriBidiLevel> Levels(const std::u32string& text) {
   return levels;
 }
 
-bool IsMark(hb_unicode_funcs_t* u, char32_t c) {
+// Whether `c` goes with the character before it: a joiner or another format
+// character always, a combining mark when that character's face has it.
+bool JoinsPrevious(hb_unicode_funcs_t* u, RealFont& font, int previousFace, char32_t c) {
   switch (hb_unicode_general_category(u, c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+      return true;
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
-      return true;
+      return font.Has(previousFace, c);
     default:
       return false;
   }
@@ -63,7 +67,7 @@ std::vector<Run> Runs(RealFont& font, const std::u32string& text,
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
     hb_script_t script = hb_unicode_script(u, c);
-    const bool joins = i > 0 && IsMark(u, c);
+    const bool joins = i > 0 && JoinsPrevious(u, font, runs.back().face, c);
     const int face = joins ? runs.back().face : font.FaceFor(c);
     const bool common = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED;
     if (!runs.empty()) {
