@@ -244,6 +244,7 @@ TEST_F(ChangeCopiesTest, JobOnAnotherFileSystem) {
       {"nothing", [](const fs::path&, const fs::path&) {}},
       {"a file", [](const fs::path&, const fs::path& at) { WriteFileBytes(at, "mine"); }},
       {"a link", [](const fs::path& v, const fs::path& at) { fs::create_symlink(v, at); }},
+      {"a hard link", [](const fs::path& v, const fs::path& at) { fs::create_hard_link(v, at); }},
   };
   for (const auto& p : plants) {
     SCOPED_TRACE(p.what);

@@ -124,6 +124,8 @@ TEST_F(GraphicsStoreTest, DownloadOfAFileThatCannotBeOpened) {
   EXPECT_EQ(Sent(), "");
 }
 
+void ShrinkImage() { std::filesystem::resize_file("img.pcx", kBlock + 100); }
+
 // A file that delivers fewer bytes than its length (a read fails, or the
 // file shrank): what was read goes out, and zeros up to the announced
 // length, so the printer takes no later command as image data.
@@ -138,7 +140,9 @@ TEST_F(GraphicsStoreTest, AShortFileIsPaddedToTheAnnouncedLength) {
   };
   const Row rows[] = {{"second block fails", {}, kBlock},
                       {"second block short", {os::kErrSuccess, 100}, kBlock + 100},
-                      {"first block empty", {os::kErrSuccess, 0}, 0}};
+                      {"first block empty", {os::kErrSuccess, 0}, 0},
+                      // The file really shrinks after its length was taken.
+                      {"file shrank", {os::kErrSuccess, kBlock, ShrinkImage}, kBlock + 100}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteFileBytes("img.pcx", bytes);
