@@ -219,8 +219,8 @@ Glyph RealFont::Render(int faceIndex, unsigned glyph) {
     return g;
   }
   for (int r = 0; r < g.rows; ++r) {
-    const unsigned char* from =
-        b.pitch >= 0 ? b.buffer + r * b.pitch : b.buffer + (g.rows - 1 - r) * g.pitch;
+    const std::ptrdiff_t row = b.pitch >= 0 ? r : g.rows - 1 - r;
+    const unsigned char* from = b.buffer + row * g.pitch;
     std::copy(from, from + g.pitch, g.bits.begin() + static_cast<std::ptrdiff_t>(r) * g.pitch);
   }
   return g;
