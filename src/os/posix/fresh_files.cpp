@@ -50,6 +50,18 @@ int RemoveUnheld(const char* path) {
   return removed;
 }
 
+// Removes the name if it still leads to `seen` (no lock can be taken on a
+// link or a pipe); EAGAIN when it has changed.
+int RemoveIfStill(const char* path, const struct stat& seen) {
+  struct stat now {};
+  if (::lstat(path, &now) != 0) return errno == ENOENT ? 0 : -1;
+  if (!SameFile(now, seen)) {
+    errno = EAGAIN;
+    return -1;
+  }
+  return ::unlink(path);
+}
+
 }  // namespace
 
 int CreateNew(const char* path) {
@@ -74,8 +86,9 @@ int CreateAlone(const char* path) {
     if (::lstat(path, &st) != 0) continue;  // gone meanwhile: create again
     if (S_ISDIR(st.st_mode)) return Fail(-1, EISDIR);
     // A regular file may be in use by another caller; anything else (a
-    // symbolic link, a pipe, a socket) is never one of ours and just goes.
-    const int removed = S_ISREG(st.st_mode) ? RemoveUnheld(path) : ::unlink(path);
+    // symbolic link, a pipe, a socket) is never one of ours and just goes,
+    // unless the name has changed meanwhile.
+    const int removed = S_ISREG(st.st_mode) ? RemoveUnheld(path) : RemoveIfStill(path, st);
     if (removed != 0 && errno != EAGAIN && errno != ENOENT) return -1;
   }
   return Fail(-1, EBUSY);
