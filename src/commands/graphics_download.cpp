@@ -7,6 +7,7 @@
 
 #include "commands/frame.h"
 #include "commands/graphics_codes.h"
+#include "commands/pcx_download.h"
 #include "commands/working_name.h"
 #include "os/file.h"
 #include "transport/blocks.h"
@@ -16,28 +17,37 @@ using namespace zvx;
 using namespace zvx::commands;
 using namespace zvx::commands::graphics;
 
-extern "C" ZVX_API int ZVX_CALL ZVX_PcxGraphicsDownload(const char* name, const char* path) {
-  module::StateGuard guard;
-  if (!transport::IsPortOpen()) return kDownloadClosed;
+int zvx::commands::DownloadPcx(const char* name, const char* path, os::File* open) {
   CommandWriter writer = BeginCommand();
   WorkingName copy(name);
   if (!copy.Allocated()) return kDownloadNoMemory;
-  os::File file;
+  os::File own;
+  os::File& file = open ? *open : own;
   std::uint64_t length = 0;
   // The length is taken once: the header announces it and exactly that many
   // bytes follow, whatever happens to the file meanwhile.
-  if (!file.Open(path, os::FileMode::kReadShareAll) || !file.Size(&length)) {
+  if ((!open && !own.Open(path, os::FileMode::kReadShareAll)) || !file.Size(&length)) {
     return Refuse(kDownloadCannotOpen);
   }
   if (!copy.Valid()) return Refuse(kDownloadNameRejected);
   writer.Printf("GM\"%s\"%" PRIu64 "\r\n", copy.Text(), length);
   copy.Release();
   if (SendCommand(kDownloadSendFailed) < 0) return kDownloadSendFailed;
-  const transport::StreamResult r = transport::SendBlocks(
-      length, [&file](unsigned char* buf, std::uint32_t size) { return file.ReadAll(buf, size); });
-  if (r.fillFailed) return Refuse(kDownloadReadFailed);
+  const transport::StreamResult r =
+      transport::SendBlocks(length, [&file](unsigned char* buf, std::uint32_t size) {
+        std::uint32_t got = 0;  // the bytes read before a failure count too
+        file.Read(buf, size, &got);
+        return got;
+      });
   if (r.send < 0) return Refuse(kDownloadSendFailed);
+  if (r.fillFailed) return Refuse(kDownloadReadFailed);
   return 0;
+}
+
+extern "C" ZVX_API int ZVX_CALL ZVX_PcxGraphicsDownload(const char* name, const char* path) {
+  module::StateGuard guard;
+  if (!transport::IsPortOpen()) return kDownloadClosed;
+  return DownloadPcx(name, path, nullptr);
 }
 
 extern "C" ZVX_API int ZVX_CALL ZVX_DrawBinGraphics(int x, int y, int width, int height,
@@ -58,7 +68,7 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawBinGraphics(int x, int y, int width, int
       static_cast<std::uint64_t>(count), [&next](unsigned char* buf, std::uint32_t size) {
         if (size > 0) std::memcpy(buf, next, size);
         next += size;
-        return true;
+        return size;
       });
   if (r.send < 0) return Refuse(kBinDataSendFailed);
   return 0;

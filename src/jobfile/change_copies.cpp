@@ -2,7 +2,10 @@
 // the count's digits, the rest unchanged). The rewrite goes to "PrnTmp" in the
 // current directory, is flushed, and then replaces the source in one step, so
 // that at every moment the source path holds either the old job or the whole
-// new one. Nothing is sent; the connection only lends its two buffers.
+// new one. "PrnTmp" is held for this call alone from its creation until it
+// has become the job: a second caller in the same directory is refused
+// instead of taking it over. Nothing is sent; the connection only lends its
+// two buffers.
 #include <cstdio>
 #include <cstring>
 
@@ -67,8 +70,7 @@ int Rewrite(os::File& source, os::File& temp, int copies, unsigned char* buf, un
     if (got == 0) break;
     if (!temp.WriteAll(buf, got)) return kWriteFailed;
   }
-  if (!temp.Flush() || !temp.Close()) return kWriteFailed;
-  return 0;
+  return temp.Flush() ? 0 : kWriteFailed;
 }
 
 int ChangeCopiesOf(const char* path, int copies) {
@@ -86,7 +88,7 @@ int ChangeCopiesOf(const char* path, int copies) {
   // or holding "#BD#").
   if (result == kNoBeginMarker || result == kNoCopiesMarker) return result;
   source.Close();
-  temp.Close();
+  // Still open (and so still ours) while it replaces the job.
   if (result == 0 && os::Api().ReplaceFile(kTemporary, path) != os::kErrSuccess) {
     result = kReplaceFailed;
   }
