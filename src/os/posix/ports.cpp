@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "os/posix/objects.h"
+#include "os/posix/port_targets.h"
 #include "os/posix/posix_api.h"
 
 namespace zvx::os::posix {
@@ -70,8 +72,6 @@ bool MakeRaw(int fd) {
   return ::tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-bool Aborted(const Overlapped* ov) { return ov->abort && ov->abort->load(); }
-
 // write() to a pipe or socket without SIGPIPE: a reader that went away is a
 // failed write, not the end of the program.
 ssize_t WriteQuietly(int fd, const void* data, std::size_t size) {
@@ -107,9 +107,7 @@ void NoteWriteFailure(FileObject* f, int error) {
 // write at its time-out does on Windows.
 Err WriteStream(FileObject* f, const unsigned char* data, std::uint32_t size,
                 std::uint32_t* written, const Overlapped* ov) {
-  const CommTimeouts& t = f->timeoutsSet ? f->timeouts : kDeviceTimeouts;
-  const std::uint64_t budget =
-      std::uint64_t{t.WriteTotalTimeoutMultiplier} * size + t.WriteTotalTimeoutConstant;
+  const std::uint64_t budget = WriteBudgetMs(f, size);
   const bool unlimited = budget == 0;
   const auto deadline = Clock::now() + std::chrono::milliseconds(budget);
   std::uint32_t done = 0;
@@ -151,6 +149,7 @@ Err WriteStream(FileObject* f, const unsigned char* data, std::uint32_t size,
     pollSaidReady = ::poll(&p, 1, sliceMs) > 0;
   }
   if (done == size || Aborted(ov)) TransferEnds();
+  f->cut = done < size;
   *written = done;
   return err;
 }
@@ -187,13 +186,70 @@ Err OpenRefused(int fd, const std::string& path, const char* why, Err err) {
   return err;
 }
 
+// A target named by a scheme: opened by its own opener, or (a USB printer)
+// turned into the path of its device.
+struct SchemeRow {
+  const char* prefix;
+  Err (*open)(const std::string& target, const std::string& rest, FileObject* f);
+  Err (*find)(const std::string& target, std::string* path);
+};
+constexpr SchemeRow kSchemes[] = {
+    {"tcp://", OpenTcp, nullptr},        {"socket://", OpenTcp, nullptr},
+    {"cups://", OpenCups, nullptr},      {"cups:", OpenCups, nullptr},
+    {"usblp:", nullptr, FindUsbPrinter}, {"usb://", nullptr, FindUsbPrinter},
+};
+
+const SchemeRow* SchemeOf(const std::string& target) {
+  for (const SchemeRow& row : kSchemes) {
+    if (target.rfind(row.prefix, 0) == 0) return &row;
+  }
+  return nullptr;
+}
+
+// "name://..." with a name that is none of the above.
+bool UnknownScheme(const std::string& target) {
+  const auto colon = target.find("://");
+  if (colon == std::string::npos || colon == 0) return false;
+  return std::all_of(target.begin(), target.begin() + static_cast<long>(colon), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  });
+}
+
+Err OpenByScheme(const SchemeRow& row, const std::string& target, bool serial, Handle* out) {
+  auto* f = new (std::nothrow) FileObject;
+  if (!f) return kErrNotEnoughMemory;
+  f->path = target;
+  f->stream = true;
+  f->keepsLine = serial;
+  if (Err err = row.open(target, target.substr(std::strlen(row.prefix)), f); err != kErrSuccess) {
+    delete f;
+    return err;
+  }
+  TransferEnds();
+  EndRetrySeries();
+  *out = ToHandle(f);
+  return kErrSuccess;
+}
+
 }  // namespace
+
+std::uint64_t WriteBudgetMs(const FileObject* f, std::uint32_t size) {
+  const CommTimeouts& t = f->timeoutsSet ? f->timeouts : kDeviceTimeouts;
+  return std::uint64_t{t.WriteTotalTimeoutMultiplier} * size + t.WriteTotalTimeoutConstant;
+}
 
 Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   *out = kInvalidHandle;
-  const std::string path = DevicePath(name);
+  std::string path = DevicePath(name);
   const bool capture = disp == Disposition::kCreateAlways;
   const bool serial = std::strncmp(name, "COM", 3) == 0;
+  if (const SchemeRow* row = capture ? nullptr : SchemeOf(path)) {
+    if (row->open) return OpenByScheme(*row, path, serial, out);
+    if (Err err = row->find(path, &path); err != kErrSuccess) return err;
+  } else if (!capture && UnknownScheme(path)) {
+    LogMessage("OpenPort", path.c_str(), "unknown kind of port target");
+    return kErrFileNotFound;
+  }
   // Not blocking, so that a pipe without a reader fails instead of waiting;
   // a port redirected to a regular file is written at its end.
   const int flags = (serial ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -238,6 +294,7 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   f->stream = !S_ISREG(st.st_mode);
   f->pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
   f->tty = tty;
+  f->keepsLine = serial && !tty && !S_ISREG(st.st_mode);
   f->append = S_ISREG(st.st_mode) && !capture;
   TransferEnds();
   EndRetrySeries();
@@ -253,8 +310,9 @@ Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* wri
   if (!f) return kErrInvalidHandle;
   const auto* bytes = static_cast<const unsigned char*>(data);
   std::uint32_t count = 0;
-  Err err = f->stream ? WriteStream(f, bytes, size, &count, ov)
-                      : WriteRegular(f, bytes, size, &count, ov);
+  Err err = f->job      ? f->job->Write(f, bytes, size, &count, ov)
+            : f->stream ? WriteStream(f, bytes, size, &count, ov)
+                        : WriteRegular(f, bytes, size, &count, ov);
   *written = count;
   std::memcpy(ov->native, &count, sizeof count);
   if (IsValid(ov->hEvent)) SetEvent(ov->hEvent);
@@ -280,8 +338,10 @@ Err CloseHandle(Handle h) {
   auto* o = reinterpret_cast<Object*>(h);
   if (auto* f = FromHandle<FileObject>(h)) {
     if (f->tty) ::ioctl(f->fd, TIOCNXCL);
+    if (f->socket) DrainTcp(f);
+    f->job.reset();
     if (f->stream) TransferEnds();
-    ::close(f->fd);
+    if (f->fd >= 0) ::close(f->fd);
   }
   if (auto* t = FromHandle<ThreadObject>(h)) CloseThread(t);
   delete o;

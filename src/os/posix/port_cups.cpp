@@ -1,0 +1,161 @@
+// A raw job on a CUPS queue: created when the port opens, every send streams
+// into it, the close finishes it. Cancel or the stall limit cancels it in
+// CUPS; a finish that fails is logged and the job left for CUPS to report.
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "os/posix/port_targets.h"
+#include "os/posix/posix_api.h"
+
+namespace zvx::os::posix {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kConnectTimeoutMs = 5000;
+// A write waiting for the server looks at the abort flag this often.
+constexpr double kAbortCheckSeconds = 0.1;
+// Bytes per request write, so that a Cancel ends a write after few of them.
+constexpr std::uint32_t kSlice = 4096;
+
+// A queue name as CUPS makes them: printable, no space, no '/', '#' or '?'
+// (which would name another resource of the server than the queue).
+bool IsQueueName(const std::string& q) {
+  return !q.empty() && q.size() < 128 && std::all_of(q.begin(), q.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u != 0x7f && c != '/' && c != '#' && c != '?' && c != '\\';
+  });
+}
+
+http_t* Connect() {
+  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                      kConnectTimeoutMs, nullptr);
+}
+
+// Cancels a job through a connection of its own (the job's own one is inside
+// the job's request); logs a failure under `what`.
+void CancelJob(const std::string& target, const std::string& queue, int id, const char* what) {
+  http_t* http = Connect();
+  if (!http || !cupsCancelJob2(http, queue.c_str(), id, 0)) {
+    LogMessage(what, target.c_str(), cupsLastErrorString());
+  }
+  httpClose(http);
+}
+
+class CupsJob final : public PortJob {
+ public:
+  CupsJob(std::string target, std::string queue, http_t* http, int id)
+      : target_(std::move(target)), queue_(std::move(queue)), http_(http), id_(id) {
+    httpSetTimeout(http_, kAbortCheckSeconds, &KeepWaiting, this);
+  }
+  ~CupsJob() override {
+    if (!ended_ && (broken_ || Aborted())) Cancel();
+    if (!ended_ && cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      LogMessage("CloseHandle", target_.c_str(), cupsLastErrorString());
+    }
+    httpClose(http_);
+  }
+  CupsJob(const CupsJob&) = delete;
+  CupsJob& operator=(const CupsJob&) = delete;
+
+  Err Write(FileObject* f, const unsigned char* data, std::uint32_t size, std::uint32_t* written,
+            const Overlapped* ov) override {
+    abort_ = ov->abort;
+    const std::uint64_t budget = WriteBudgetMs(f, size);
+    deadline_ =
+        budget == 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(budget);
+    std::uint32_t done = 0;
+    Err err = kErrSuccess;
+    TransferBegins();
+    while (done < size && !Aborted() && !broken_) {
+      const std::uint32_t n = std::min(kSlice, size - done);
+      if (cupsWriteRequestData(http_, reinterpret_cast<const char*>(data + done), n) !=
+          HTTP_STATUS_CONTINUE) {
+        // The request is cut off inside a chunk: the job cannot go on.
+        broken_ = true;
+        if (!Aborted()) LogMessage("WriteFile", target_.c_str(), FailureText());
+        break;
+      }
+      done += n;
+      TransferProgress();
+    }
+    if (broken_ && done == 0 && !Aborted()) err = kErrGenFailure;
+    if (Aborted() && !ended_) Cancel();
+    if (done == size || Aborted()) TransferEnds();
+    f->cut = done < size;
+    *written = done;
+    return err;
+  }
+
+ private:
+  bool Aborted() const { return abort_ && abort_->load(); }
+
+  // Asked by libcups each time the server has taken nothing for a while.
+  static int KeepWaiting(http_t*, void* self) {
+    auto* job = static_cast<CupsJob*>(self);
+    return !job->Aborted() && Clock::now() < job->deadline_;
+  }
+
+  const char* FailureText() const {
+    if (Clock::now() >= deadline_) return "the write time-out passed";
+    const int e = httpError(http_);
+    return e ? std::strerror(e) : "the server ended the request";
+  }
+
+  void Cancel() {
+    ended_ = true;
+    CancelJob(target_, queue_, id_, "CloseHandle");
+  }
+
+  const std::string target_;
+  const std::string queue_;
+  http_t* const http_;
+  const int id_;
+  const std::atomic<bool>* abort_ = nullptr;
+  Clock::time_point deadline_ = Clock::time_point::max();
+  bool broken_ = false;  // a write failed part-way: the job cannot be finished
+  bool ended_ = false;   // cancelled
+};
+
+}  // namespace
+
+Err OpenCups(const std::string& target, const std::string& queue, FileObject* f) {
+  if (!IsQueueName(queue)) {
+    LogMessage("OpenPort", target.c_str(), "not a CUPS queue name");
+    return kErrFileNotFound;
+  }
+  http_t* http = Connect();
+  if (!http) {
+    LogMessage("OpenPort", target.c_str(), "the CUPS server cannot be reached");
+    return kErrFileNotFound;
+  }
+  const int id = cupsCreateJob(http, queue.c_str(), "zvxlab", 0, nullptr);
+  if (id == 0) {
+    LogMessage("OpenPort", target.c_str(), cupsLastErrorString());
+    httpClose(http);
+    return kErrFileNotFound;
+  }
+  if (cupsStartDocument(http, queue.c_str(), id, "zvxlab", CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    LogMessage("OpenPort", target.c_str(), cupsLastErrorString());
+    httpClose(http);
+    CancelJob(target, queue, id, "OpenPort");
+    return kErrFileNotFound;
+  }
+  f->job.reset(new (std::nothrow) CupsJob(target, queue, http, id));
+  if (!f->job) {
+    httpClose(http);
+    CancelJob(target, queue, id, "OpenPort");
+    return kErrNotEnoughMemory;
+  }
+  return kErrSuccess;
+}
+
+}  // namespace zvx::os::posix

@@ -1,0 +1,38 @@
+// Port targets that are not a path: a raw TCP connection, a job on a CUPS
+// queue, a USB printer found by its IEEE 1284 device id. Each opener logs one
+// line under ZVXLAB_LOG saying why it failed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "os/posix/objects.h"
+
+namespace zvx::os::posix {
+
+// How long a write of `size` bytes may take on this port, in milliseconds
+// (0: no limit), from the time-outs set on it or else those of a device.
+std::uint64_t WriteBudgetMs(const FileObject* f, std::uint32_t size);
+
+// The connection's abort flag, set by Cancel.
+inline bool Aborted(const Overlapped* ov) { return ov->abort && ov->abort->load(); }
+
+// port_tcp.cpp: "tcp://HOST[:PORT]" or "socket://HOST[:PORT]", port 9100 when
+// left out; `address` is what follows the scheme. Connects within a few
+// seconds and makes `f` the connection's stream.
+Err OpenTcp(const std::string& target, const std::string& address, FileObject* f);
+// Lets the bytes still queued for the peer go out (a while at most) before
+// the connection is closed, so that a reply the printer sent never turns the
+// close into a reset that drops them.
+void DrainTcp(const FileObject* f);
+
+// port_cups.cpp: "cups://QUEUE" or "cups:QUEUE". Creates a raw job on the
+// queue of the CUPS server that libcups is configured for (CUPS_SERVER) and
+// makes `f` that job's stream.
+Err OpenCups(const std::string& target, const std::string& queue, FileObject* f);
+
+// port_usblp.cpp: "usblp:", "usblp:SERIAL" or "usb://MAKE/MODEL[?serial=S]":
+// the device path of that USB printer-class device.
+Err FindUsbPrinter(const std::string& target, std::string* path);
+
+}  // namespace zvx::os::posix
