@@ -14,7 +14,7 @@ packages=(
   xvfb xdotool imagemagick locales python3 python3-pil
   libzint-dev zint libpng-dev libcli11-dev libzxing-dev
   clang clang-tidy libclang-rt-dev
-  libcups2-dev cups-daemon cups-client socat tmux
+  libcups2-dev cups cups-daemon cups-client socat tmux
 )
 
 missing=()

@@ -59,6 +59,7 @@ void TcpListener::Run() {
       std::lock_guard<std::mutex> lock(mutex_);
       ++accepted_;
     }
+    cv_.notify_all();
     servers.emplace_back([this, fd] { Serve(fd); });
   }
   for (std::thread& t : servers) t.join();
@@ -99,9 +100,10 @@ void TcpListener::Serve(int fd) {
   cv_.notify_all();
 }
 
-std::string TcpListener::Received() {
+std::string TcpListener::Received(int connections) {
   std::unique_lock<std::mutex> lock(mutex_);
-  cv_.wait_for(lock, std::chrono::seconds(20), [this] { return ended_ >= accepted_; });
+  cv_.wait_for(lock, std::chrono::seconds(20),
+               [&] { return accepted_ >= connections && ended_ >= accepted_; });
   return received_;
 }
 

@@ -31,9 +31,9 @@ class TcpListener {
   std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
   // Stops listening: later connections are refused.
   void Close();
-  // The bytes of every connection accepted so far, once each has ended
-  // (waits up to 20 s for that).
-  std::string Received();
+  // The bytes of every connection, once at least `connections` were made
+  // and each has ended (waits up to 20 s for that).
+  std::string Received(int connections = 1);
   int Connections();
 
  private:
