@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "os/fault.h"
 #include "support/cancel.h"
 #include "support/capture.h"
 #include "support/env.h"
@@ -118,7 +119,8 @@ TEST_F(CupsPortTest, CancelCancelsTheJob) {
     ASSERT_EQ(OpenPort(1), 0);
     EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), 0);
     if (insideAWrite) {
-      test::CancelDuringWrite cancel(1);
+      os::FaultInjector faults;
+      test::CancelDuringWrite(faults, 1);
       EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), -1020);
       EXPECT_EQ(LastJobState(), IPP_JSTATE_CANCELED);
     } else {
