@@ -22,8 +22,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kConnectTimeoutMs = 5000;
 // A write waiting for the server looks at the abort flag this often.
 constexpr double kAbortCheckSeconds = 0.1;
-// Bytes per request write, so that a Cancel ends a write after few of them.
-constexpr std::uint32_t kSlice = 4096;
 
 // A queue name as CUPS makes them: printable, no space, no '/', '#' or '?'
 // (which would name another resource of the server than the queue).
@@ -74,17 +72,18 @@ class CupsJob final : public PortJob {
     std::uint32_t done = 0;
     Err err = kErrSuccess;
     TransferBegins();
-    while (done < size && !Aborted() && !broken_) {
-      const std::uint32_t n = std::min(kSlice, size - done);
-      if (cupsWriteRequestData(http_, reinterpret_cast<const char*>(data + done), n) !=
+    // One request write: libcups waits for the server in steps of 100 ms,
+    // asking KeepWaiting after each, so a Cancel ends it within one step.
+    if (!Aborted() && !broken_) {
+      if (cupsWriteRequestData(http_, reinterpret_cast<const char*>(data), size) ==
           HTTP_STATUS_CONTINUE) {
-        // The request is cut off inside a chunk: the job cannot go on.
+        done = size;
+        TransferProgress();
+      } else {
+        // The request is cut off somewhere inside: the job cannot go on.
         broken_ = true;
         if (!Aborted()) LogMessage("WriteFile", target_.c_str(), FailureText());
-        break;
       }
-      done += n;
-      TransferProgress();
     }
     if (broken_ && done == 0 && !Aborted()) err = kErrGenFailure;
     if (Aborted() && !ended_) Cancel();

@@ -3,6 +3,9 @@
 // line under ZVXLAB_LOG saying why it failed.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +24,8 @@ inline bool Aborted(const Overlapped* ov) { return ov->abort && ov->abort->load(
 // left out; `address` is what follows the scheme. Connects within a few
 // seconds and makes `f` the connection's stream.
 Err OpenTcp(const std::string& target, const std::string& address, FileObject* f);
+// One send of a stream write's remaining `size` bytes, without SIGPIPE.
+ssize_t SendTcp(const FileObject* f, const unsigned char* data, std::size_t size);
 // Lets the bytes still queued for the peer go out (a while at most) before
 // the connection is closed, so that a reply the printer sent never turns the
 // close into a reset that drops them.

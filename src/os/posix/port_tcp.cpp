@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kDefaultPort = "9100";
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
+// The send path's block: what a file, a download or a long Pulse is cut into.
+constexpr std::size_t kStreamBlock = 10240;
 // The longest a close waits for the printer to take the bytes still queued.
 constexpr auto kDrainTimeout = std::chrono::seconds(5);
 
@@ -122,27 +125,36 @@ Err OpenTcp(const std::string& target, const std::string& address, FileObject* f
     LogFailure("OpenPort", target.c_str(), error);
     return ErrnoToErr(error);
   }
-  // Each write is a whole command or block: send it now, not when the
-  // printer's acknowledgement of the last one comes back.
+  // Each write is a whole command or block: out at once, not held back until
+  // the printer acknowledges the one before (a printer that delays its
+  // acknowledgements would hold every command of a label).
   const int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   f->fd = fd;
-  f->pipe = true;
   f->socket = true;
   return kErrSuccess;
+}
+
+ssize_t SendTcp(const FileObject* f, const unsigned char* data, std::size_t size) {
+  // A whole block of the send path is a file or a download under way: more
+  // follows at once, so the system may fill its segments; the short last
+  // block (or a command) pushes it all out. A stream that ends on a block
+  // boundary goes out after the system's 200 ms.
+  const int more = size == kStreamBlock ? MSG_MORE : 0;
+  return ::send(f->fd, data, size, MSG_NOSIGNAL | more);
 }
 
 void DrainTcp(const FileObject* f) {
   if (f->cut) return;  // cancelled or failed: nothing is waited for
   const auto deadline = Clock::now() + kDrainTimeout;
   char sink[4096];
-  for (;;) {
+  for (useconds_t pause = 100;; pause = std::min<useconds_t>(pause * 2, 20000)) {
     // Unread replies make the close a reset: read them away.
     while (::read(f->fd, sink, sizeof sink) > 0) {
     }
     int queued = 0;
     if (::ioctl(f->fd, SIOCOUTQ, &queued) != 0 || queued == 0 || Clock::now() >= deadline) return;
-    ::usleep(20 * 1000);
+    ::usleep(pause);
   }
 }
 

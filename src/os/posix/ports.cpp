@@ -116,8 +116,9 @@ Err WriteStream(FileObject* f, const unsigned char* data, std::uint32_t size,
   int pauseMs = 0;
   TransferBegins();
   while (done < size && !Aborted(ov)) {
-    ssize_t n = f->pipe ? WriteQuietly(f->fd, data + done, size - done)
-                        : ::write(f->fd, data + done, size - done);
+    ssize_t n = f->socket ? SendTcp(f, data + done, size - done)
+                : f->pipe ? WriteQuietly(f->fd, data + done, size - done)
+                          : ::write(f->fd, data + done, size - done);
     if (n > 0) {
       done += static_cast<std::uint32_t>(n);
       f->loggedError = 0;
