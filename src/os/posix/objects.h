@@ -47,8 +47,8 @@ struct FileObject final : Object {
   bool timeoutsSet = false;  // SetCommTimeouts was called; else the device time-outs
   CommTimeouts timeouts{};
   int loggedError = 0;  // the errno last logged for a failed write
-  bool socket =
-      false;         // a TCP connection: sent to without SIGPIPE, its last bytes let out at close
+  // A TCP connection: sent to without SIGPIPE, its last bytes let out at close.
+  bool socket = false;
   bool cut = false;  // the last write ended before its end (Cancel, time-out, failure)
   // A serial port name whose target is no serial line (a TCP connection, a
   // queue, a USB printer): its line settings are kept, not applied, so that

@@ -44,19 +44,13 @@ FileObject* Line(Handle h) {
   return f && (f->tty || f->keepsLine) ? f : nullptr;
 }
 
-// The settings of a line that was never set: 9600 baud, 8N1, DTR and RTS on.
+// The settings of a line that was never set: 9600 baud, 8N1.
 Dcb FreshLine() {
   Dcb dcb{};
   dcb.DCBlength = sizeof(Dcb);
   dcb.BaudRate = 9600;
   dcb.fBinary = 1;
-  dcb.fDtrControl = 1;
-  dcb.fRtsControl = 1;
   dcb.ByteSize = 8;
-  dcb.XonChar = 0x11;
-  dcb.XoffChar = 0x13;
-  dcb.XonLim = 2048;
-  dcb.XoffLim = 512;
   return dcb;
 }
 

@@ -70,7 +70,7 @@ std::vector<UsbPrinter> ListUsbPrinters() {
   std::sort(nodes.begin(), nodes.end());
   std::vector<UsbPrinter> printers;
   for (const auto& [number, name] : nodes) {
-    UsbPrinter p{root + "/dev/usb/" + name, ""};
+    UsbPrinter p{(fs::path(root + "/dev/usb") / name).string(), ""};
     if (!AskDevice(p.path, &p.id)) p.id = ClassDirectoryId(root, name);
     printers.push_back(std::move(p));
   }
