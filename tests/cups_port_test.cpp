@@ -155,6 +155,28 @@ TEST_F(CupsPortTest, MissingQueueFailsOpenPortAndFailedFinishIsLogged) {
   EXPECT_EQ(logged.rfind("CloseHandle: cups://zvxraw: ", 0), 0u) << logged;
 }
 
+// A probe asks whether the queue exists and accepts jobs, and creates none.
+TEST_F(CupsPortTest, ProbeAsksWithoutCreatingAJob) {
+  ScopedEnv target("ZVXLAB_LPT3", "cups://zvxraw");
+  cups_job_t* jobs = nullptr;
+  const int before = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
+  cupsFreeJobs(before, jobs);
+  char where[128];
+  char why[128];
+  EXPECT_EQ(ProbePort(3, where, sizeof where, why, sizeof why), 0);
+  EXPECT_EQ(std::string(where), "cups://zvxraw");
+  const int after = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
+  cupsFreeJobs(after, jobs);
+  EXPECT_EQ(after, before);
+
+  ASSERT_EQ(std::system("cupsreject zvxraw"), 0);
+  EXPECT_EQ(ProbePort(3, where, sizeof where, why, sizeof why), -1001);
+  EXPECT_EQ(std::string(why), "the queue does not accept jobs");
+  ScopedEnv missing("ZVXLAB_LPT3", "cups://nosuchqueue");
+  EXPECT_EQ(ProbePort(3, where, sizeof where, why, sizeof why), -1001);
+  EXPECT_NE(std::string(why), "");
+}
+
 }  // namespace
 }  // namespace zvx
 

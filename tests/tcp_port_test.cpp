@@ -138,6 +138,22 @@ TEST_F(TcpPortTest, RefusedConnectionFailsOpenPort) {
   EXPECT_EQ(test::ReadFileBytes(Dir() / "log"), "OpenPort: " + value + ": Connection refused\n");
 }
 
+// A probe connects and sends nothing; a closed port is not reachable.
+TEST_F(TcpPortTest, ProbeConnectsWithoutSending) {
+  TcpListener printer;
+  const std::string value = "tcp://" + printer.Address();
+  ScopedEnv target("ZVXLAB_COM1", value);
+  char where[128];
+  char why[128];
+  EXPECT_EQ(ProbePort(4, where, sizeof where, why, sizeof why), 0);
+  EXPECT_EQ(std::string(where), value);
+  EXPECT_EQ(std::string(why), "");
+  EXPECT_EQ(printer.Received(1), "");
+  printer.Close();
+  EXPECT_EQ(ProbePort(4, where, sizeof where, why, sizeof why), -1001);
+  EXPECT_EQ(std::string(why), "Connection refused");
+}
+
 }  // namespace
 }  // namespace zvx
 

@@ -130,6 +130,30 @@ TEST_F(UsbPortTest, NoSuchPrinterIsLogged) {
   EXPECT_EQ(test::ReadFileBytes(log), "OpenPort: usblp:: no USB printer found\n");
 }
 
+TEST_F(UsbPortTest, ListAndProbe) {
+  const std::string usb = (Dir() / "dev/usb/").string();
+  const std::string list = usb + "lp0\tMFG:Acme;MDL:L1;\n" + usb +
+                           "lp2\tMFG:Zorvex;MDL:M-4471;SN:B2;\n" + usb +
+                           "lp10\tMFG:Zorvex;MDL:M-5583;SN:C10;\n";
+  char small[8];
+  EXPECT_EQ(ListUsbPrinters(small, sizeof small), static_cast<int>(list.size() + 1));
+  EXPECT_EQ(std::string(small), list.substr(0, 7));
+  std::string all(list.size() + 1, '\0');
+  EXPECT_EQ(ListUsbPrinters(all.data(), static_cast<int>(all.size())),
+            static_cast<int>(all.size()));
+  EXPECT_EQ(all.c_str(), list);
+
+  ScopedEnv target("ZVXLAB_LPT2", "usblp:B2");
+  char where[512];
+  char why[128];
+  EXPECT_EQ(ProbePort(2, where, sizeof where, why, sizeof why), 0);
+  EXPECT_EQ(std::string(where), "usblp:B2 (" + usb + "lp2)");
+  EXPECT_EQ(pty_[1].Received(), "");  // nothing sent
+  ScopedEnv other("ZVXLAB_LPT2", "usblp:Z9");
+  EXPECT_EQ(ProbePort(2, where, sizeof where, why, sizeof why), -1001);
+  EXPECT_EQ(std::string(why), "no USB printer with that serial number");
+}
+
 }  // namespace
 }  // namespace zvx
 

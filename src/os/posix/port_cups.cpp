@@ -125,36 +125,69 @@ class CupsJob final : public PortJob {
 
 }  // namespace
 
-Err OpenCups(const std::string& target, const std::string& queue, FileObject* f) {
+Err OpenCups(const std::string& queue, FileObject* f, std::string* why) {
   if (!IsQueueName(queue)) {
-    LogMessage("OpenPort", target.c_str(), "not a CUPS queue name");
+    *why = "not a CUPS queue name";
     return kErrFileNotFound;
   }
   http_t* http = Connect();
   if (!http) {
-    LogMessage("OpenPort", target.c_str(), "the CUPS server cannot be reached");
+    *why = "the CUPS server cannot be reached";
     return kErrFileNotFound;
   }
   const int id = cupsCreateJob(http, queue.c_str(), "zvxlab", 0, nullptr);
   if (id == 0) {
-    LogMessage("OpenPort", target.c_str(), cupsLastErrorString());
+    *why = cupsLastErrorString();
     httpClose(http);
     return kErrFileNotFound;
   }
   if (cupsStartDocument(http, queue.c_str(), id, "zvxlab", CUPS_FORMAT_RAW, 1) !=
       HTTP_STATUS_CONTINUE) {
-    LogMessage("OpenPort", target.c_str(), cupsLastErrorString());
+    *why = cupsLastErrorString();
     httpClose(http);
-    CancelJob(target, queue, id, "OpenPort");
+    CancelJob(f->path, queue, id, "OpenPort");
     return kErrFileNotFound;
   }
-  f->job.reset(new (std::nothrow) CupsJob(target, queue, http, id));
+  f->job.reset(new (std::nothrow) CupsJob(f->path, queue, http, id));
   if (!f->job) {
+    *why = "out of memory";
     httpClose(http);
-    CancelJob(target, queue, id, "OpenPort");
+    CancelJob(f->path, queue, id, "OpenPort");
     return kErrNotEnoughMemory;
   }
   return kErrSuccess;
+}
+
+Err ProbeCups(const std::string& queue, std::string* why) {
+  if (!IsQueueName(queue)) {
+    *why = "not a CUPS queue name";
+    return kErrFileNotFound;
+  }
+  http_t* http = Connect();
+  if (!http) {
+    *why = "the CUPS server cannot be reached";
+    return kErrFileNotFound;
+  }
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-is-accepting-jobs");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  Err err = kErrSuccess;
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    *why = cupsLastErrorString();
+    err = kErrFileNotFound;
+  } else if (!ippGetBoolean(
+                 ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN), 0)) {
+    *why = "the queue does not accept jobs";
+    err = kErrAccessDenied;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return err;
 }
 
 }  // namespace zvx::os::posix

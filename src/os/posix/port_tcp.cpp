@@ -97,13 +97,12 @@ int ConnectOne(const addrinfo* a, Clock::time_point deadline, int* out) {
   return 0;
 }
 
-}  // namespace
-
-Err OpenTcp(const std::string& target, const std::string& address, FileObject* f) {
+// A connected non-blocking socket, or why there is none.
+Err ConnectTcp(const std::string& address, int* out, std::string* why) {
   std::string host;
   std::string port;
-  if (const char* why = SplitAddress(address, &host, &port)) {
-    LogMessage("OpenPort", target.c_str(), why);
+  if (const char* bad = SplitAddress(address, &host, &port)) {
+    *why = bad;
     return kErrFileNotFound;
   }
   addrinfo hints{};
@@ -112,8 +111,7 @@ Err OpenTcp(const std::string& target, const std::string& address, FileObject* f
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
   if (const int e = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); e != 0) {
-    LogMessage("OpenPort", target.c_str(),
-               e == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(e));
+    *why = e == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(e);
     return kErrFileNotFound;
   }
   const auto deadline = Clock::now() + kConnectTimeout;
@@ -122,9 +120,18 @@ Err OpenTcp(const std::string& target, const std::string& address, FileObject* f
   for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) error = ConnectOne(a, deadline, &fd);
   ::freeaddrinfo(found);
   if (fd < 0) {
-    LogFailure("OpenPort", target.c_str(), error);
+    *why = std::strerror(error);
     return ErrnoToErr(error);
   }
+  *out = fd;
+  return kErrSuccess;
+}
+
+}  // namespace
+
+Err OpenTcp(const std::string& address, FileObject* f, std::string* why) {
+  int fd = -1;
+  if (Err err = ConnectTcp(address, &fd, why); err != kErrSuccess) return err;
   // Each write is a whole command or block: out at once, not held back until
   // the printer acknowledges the one before (a printer that delays its
   // acknowledgements would hold every command of a label).
@@ -133,6 +140,13 @@ Err OpenTcp(const std::string& target, const std::string& address, FileObject* f
   f->fd = fd;
   f->socket = true;
   return kErrSuccess;
+}
+
+Err ProbeTcp(const std::string& address, std::string* why) {
+  int fd = -1;
+  const Err err = ConnectTcp(address, &fd, why);
+  if (err == kErrSuccess) ::close(fd);
+  return err;
 }
 
 ssize_t SendTcp(const FileObject* f, const unsigned char* data, std::size_t size) {

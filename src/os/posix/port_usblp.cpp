@@ -79,12 +79,12 @@ bool Matches(const Wanted& w, const DeviceId& id) {
 
 }  // namespace
 
-Err FindUsbPrinter(const std::string& target, std::string* path) {
+Err FindUsbPrinter(const std::string& target, std::string* path, std::string* why) {
   Wanted w;
   if (target.rfind("usblp:", 0) == 0) {
     w.serial = target.substr(6);
-  } else if (const char* why = ParseUsbAddress(target.substr(6), &w)) {
-    LogMessage("OpenPort", target.c_str(), why);
+  } else if (const char* bad = ParseUsbAddress(target.substr(6), &w)) {
+    *why = bad;
     return kErrFileNotFound;
   }
   const std::vector<UsbPrinter> printers = ListUsbPrinters();
@@ -92,10 +92,9 @@ Err FindUsbPrinter(const std::string& target, std::string* path) {
     return Matches(w, ParseDeviceId(p.id));
   });
   if (found == printers.end()) {
-    LogMessage("OpenPort", target.c_str(),
-               printers.empty()   ? "no USB printer found"
-               : w.serial.empty() ? "no USB printer of that make and model"
-                                  : "no USB printer with that serial number");
+    *why = printers.empty()   ? "no USB printer found"
+           : w.serial.empty() ? "no USB printer of that make and model"
+                              : "no USB printer with that serial number";
     return kErrFileNotFound;
   }
   *path = found->path;

@@ -187,17 +187,18 @@ Err OpenRefused(int fd, const std::string& path, const char* why, Err err) {
   return err;
 }
 
-// A target named by a scheme: opened by its own opener, or (a USB printer)
-// turned into the path of its device.
+// A target named by a scheme: a connection or job of its own (`open`,
+// `probe`), or a USB printer, which `find` turns into the path of its device.
 struct SchemeRow {
   const char* prefix;
-  Err (*open)(const std::string& target, const std::string& rest, FileObject* f);
-  Err (*find)(const std::string& target, std::string* path);
+  Err (*open)(const std::string& rest, FileObject* f, std::string* why);
+  Err (*probe)(const std::string& rest, std::string* why);
+  Err (*find)(const std::string& target, std::string* path, std::string* why);
 };
 constexpr SchemeRow kSchemes[] = {
-    {"tcp://", OpenTcp, nullptr},        {"socket://", OpenTcp, nullptr},
-    {"cups://", OpenCups, nullptr},      {"cups:", OpenCups, nullptr},
-    {"usblp:", nullptr, FindUsbPrinter}, {"usb://", nullptr, FindUsbPrinter},
+    {"tcp://", OpenTcp, ProbeTcp, nullptr},       {"socket://", OpenTcp, ProbeTcp, nullptr},
+    {"cups://", OpenCups, ProbeCups, nullptr},    {"cups:", OpenCups, ProbeCups, nullptr},
+    {"usblp:", nullptr, nullptr, FindUsbPrinter}, {"usb://", nullptr, nullptr, FindUsbPrinter},
 };
 
 const SchemeRow* SchemeOf(const std::string& target) {
@@ -216,13 +217,28 @@ bool UnknownScheme(const std::string& target) {
   });
 }
 
+// Turns a USB printer's target into its device path; refuses an unknown
+// scheme. Leaves any other target as it is.
+Err ResolvePath(std::string* path, std::string* why) {
+  if (const SchemeRow* row = SchemeOf(*path); row && row->find) {
+    return row->find(std::string(*path), path, why);
+  }
+  if (UnknownScheme(*path)) {
+    *why = "unknown kind of port target";
+    return kErrFileNotFound;
+  }
+  return kErrSuccess;
+}
+
 Err OpenByScheme(const SchemeRow& row, const std::string& target, bool serial, Handle* out) {
   auto* f = new (std::nothrow) FileObject;
   if (!f) return kErrNotEnoughMemory;
   f->path = target;
   f->stream = true;
   f->keepsLine = serial;
-  if (Err err = row.open(target, target.substr(std::strlen(row.prefix)), f); err != kErrSuccess) {
+  std::string why;
+  if (Err err = row.open(target.substr(std::strlen(row.prefix)), f, &why); err != kErrSuccess) {
+    LogMessage("OpenPort", target.c_str(), why.c_str());
     delete f;
     return err;
   }
@@ -244,12 +260,15 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   std::string path = DevicePath(name);
   const bool capture = disp == Disposition::kCreateAlways;
   const bool serial = std::strncmp(name, "COM", 3) == 0;
-  if (const SchemeRow* row = capture ? nullptr : SchemeOf(path)) {
-    if (row->open) return OpenByScheme(*row, path, serial, out);
-    if (Err err = row->find(path, &path); err != kErrSuccess) return err;
-  } else if (!capture && UnknownScheme(path)) {
-    LogMessage("OpenPort", path.c_str(), "unknown kind of port target");
-    return kErrFileNotFound;
+  if (!capture) {
+    if (const SchemeRow* row = SchemeOf(path); row && row->open) {
+      return OpenByScheme(*row, path, serial, out);
+    }
+    std::string why;
+    if (Err err = ResolvePath(&path, &why); err != kErrSuccess) {
+      LogMessage("OpenPort", path.c_str(), why.c_str());
+      return err;
+    }
   }
   // Not blocking, so that a pipe without a reader fails instead of waiting;
   // a port redirected to a regular file is written at its end.
@@ -302,6 +321,26 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   *out = ToHandle(f);
   return kErrSuccess;
 } catch (...) {  // the path could not be made
+  return kErrNotEnoughMemory;
+}
+
+Err ProbeTarget(const char* name, std::string* where, std::string* why) try {
+  *where = DevicePath(name);
+  std::string path = *where;
+  if (const SchemeRow* row = SchemeOf(path); row && row->probe) {
+    return row->probe(path.substr(std::strlen(row->prefix)), why);
+  }
+  if (Err err = ResolvePath(&path, why); err != kErrSuccess) return err;
+  if (path != *where) *where += " (" + path + ")";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    *why = std::strerror(e);
+    return ErrnoToErr(e);
+  }
+  ::close(fd);
+  return kErrSuccess;
+} catch (...) {
   return kErrNotEnoughMemory;
 }
 
