@@ -20,6 +20,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kConnectTimeoutMs = 5000;
+// The longest a request to the server (a job created, finished, cancelled;
+// a queue asked about) waits for it.
+constexpr double kServerTimeoutSeconds = 30;
 // A write waiting for the server looks at the abort flag this often.
 constexpr double kAbortCheckSeconds = 0.1;
 
@@ -33,8 +36,10 @@ bool IsQueueName(const std::string& q) {
 }
 
 http_t* Connect() {
-  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                      kConnectTimeoutMs, nullptr);
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kConnectTimeoutMs, nullptr);
+  if (http) httpSetTimeout(http, kServerTimeoutSeconds, nullptr, nullptr);
+  return http;
 }
 
 // Cancels a job through a connection of its own (the job's own one is inside
@@ -54,7 +59,8 @@ class CupsJob final : public PortJob {
     httpSetTimeout(http_, kAbortCheckSeconds, &KeepWaiting, this);
   }
   ~CupsJob() override {
-    if (!ended_ && (broken_ || Aborted())) Cancel();
+    if (!ended_ && (broken_ || Aborted())) Cancel("CloseHandle");
+    deadline_ = Clock::now() + std::chrono::seconds(static_cast<int>(kServerTimeoutSeconds));
     if (!ended_ && cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       LogMessage("CloseHandle", target_.c_str(), cupsLastErrorString());
     }
@@ -86,7 +92,7 @@ class CupsJob final : public PortJob {
       }
     }
     if (broken_ && done == 0 && !Aborted()) err = kErrGenFailure;
-    if (Aborted() && !ended_) Cancel();
+    if (Aborted() && !ended_) Cancel("WriteFile");
     if (done == size || Aborted()) TransferEnds();
     f->cut = done < size;
     *written = done;
@@ -108,9 +114,9 @@ class CupsJob final : public PortJob {
     return e ? std::strerror(e) : "the server ended the request";
   }
 
-  void Cancel() {
+  void Cancel(const char* what) {
     ended_ = true;
-    CancelJob(target_, queue_, id_, "CloseHandle");
+    CancelJob(target_, queue_, id_, what);
   }
 
   const std::string target_;
