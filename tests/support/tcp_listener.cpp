@@ -16,7 +16,7 @@ namespace zvx::test {
 
 TcpListener::TcpListener(Mode mode, std::size_t resetAfter) : mode_(mode), resetAfter_(resetAfter) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (mode_ == Mode::kStopReading) {
+  if (mode_ == Mode::kStopReading || mode_ == Mode::kSlow) {
     // Small buffers, so that the sender is held up after little data.
     const int size = 4096;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
@@ -85,6 +85,10 @@ void TcpListener::Serve(int fd) {
     if (want == 0) break;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
+    if (mode_ == Mode::kSlow) {
+      want = std::min<std::size_t>(want, 16384);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const ssize_t n = ::read(fd, buf, want);
     if (n <= 0) break;
     got.append(buf, static_cast<std::size_t>(n));

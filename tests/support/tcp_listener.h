@@ -19,6 +19,7 @@ class TcpListener {
   enum class Mode {
     kRead,         // reads everything until the sender closes
     kReply,        // the same, after a status line of its own that nobody reads
+    kSlow,         // reads everything, 16 KiB every 10 ms (about 1.6 MB/s)
     kStopReading,  // reads nothing: a printer that stopped taking data
     kReset,        // reads `resetAfter` bytes, then resets the connection
   };
