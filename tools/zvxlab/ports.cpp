@@ -1,6 +1,7 @@
 // zvxlab ports: the six ports, where each points and whether it can be
 // reached now (nothing is sent and no job created), and the USB printers.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "subcommands.h"
@@ -22,7 +23,7 @@ void AddPorts(CLI::App& app, int& status) {
     }
     std::string list(ListUsbPrinters(nullptr, 0), '\0');
     ListUsbPrinters(list.data(), static_cast<int>(list.size()));
-    list.resize(list.size() - 1);
+    list.resize(std::strlen(list.c_str()));  // the list may have changed meanwhile
     std::printf("USB printers:%s\n", list.empty() ? " none" : "");
     for (std::size_t at = 0; at < list.size();) {
       const auto end = list.find('\n', at);

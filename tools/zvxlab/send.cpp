@@ -24,8 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kPart = 64 * 1024;  // read from the file at a time
-constexpr std::size_t kPulseMax = 10240;  // the most one Pulse takes
+constexpr std::size_t kPart = std::size_t{64} << 10;  // read from the file at a time
+constexpr std::size_t kPulseMax = 10240;              // the most one Pulse takes
 
 // Ctrl-C, taken by a thread of its own (sigwait) rather than a handler, so
 // that RequestAbort runs as an ordinary call. SIGUSR1 tells it to end.
