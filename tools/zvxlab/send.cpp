@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -38,10 +37,7 @@ class CancelOnInterrupt {
     // Blocked before the library starts its threads, which inherit the mask.
     pthread_sigmask(SIG_BLOCK, &set_, &old_);
     thread_ = std::thread([this] {
-      for (int sig = 0; sigwait(&set_, &sig) == 0 && sig == SIGINT;) {
-        interrupted_ = true;
-        RequestAbort();
-      }
+      for (int sig = 0; sigwait(&set_, &sig) == 0 && sig == SIGINT;) RequestAbort();
     });
   }
   ~CancelOnInterrupt() {
@@ -52,12 +48,9 @@ class CancelOnInterrupt {
   CancelOnInterrupt(const CancelOnInterrupt&) = delete;
   CancelOnInterrupt& operator=(const CancelOnInterrupt&) = delete;
 
-  bool Interrupted() const { return interrupted_; }
-
  private:
   sigset_t set_{};
   sigset_t old_{};
-  std::atomic<bool> interrupted_{false};
   std::thread thread_;
 };
 
