@@ -19,6 +19,7 @@
 #include "support/cancel.h"
 #include "support/capture.h"
 #include "support/env.h"
+#include "support/probe.h"
 #include "support/tcp_listener.h"
 #include "zvxlab.h"
 
@@ -161,20 +162,18 @@ TEST_F(CupsPortTest, ProbeAsksWithoutCreatingAJob) {
   cups_job_t* jobs = nullptr;
   const int before = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
   cupsFreeJobs(before, jobs);
-  char where[128];
-  char why[128];
-  EXPECT_EQ(ProbePort(3, where, sizeof where, why, sizeof why), 0);
-  EXPECT_EQ(std::string(where), "cups://zvxraw");
+  EXPECT_EQ(test::ProbeOf(3), (test::Probe{0, "cups://zvxraw", ""}));
   const int after = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
   cupsFreeJobs(after, jobs);
   EXPECT_EQ(after, before);
 
   ASSERT_EQ(std::system("cupsreject zvxraw"), 0);
-  EXPECT_EQ(ProbePort(3, where, sizeof where, why, sizeof why), -1001);
-  EXPECT_EQ(std::string(why), "the queue does not accept jobs");
+  EXPECT_EQ(test::ProbeOf(3),
+            (test::Probe{-1001, "cups://zvxraw", "the queue does not accept jobs"}));
   ScopedEnv missing("ZVXLAB_LPT3", "cups://nosuchqueue");
-  EXPECT_EQ(ProbePort(3, where, sizeof where, why, sizeof why), -1001);
-  EXPECT_NE(std::string(why), "");
+  const test::Probe none = test::ProbeOf(3);
+  EXPECT_EQ(none.result, -1001);
+  EXPECT_NE(none.why, "");
 }
 
 }  // namespace

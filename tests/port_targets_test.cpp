@@ -21,6 +21,7 @@
 #include "support/cancel.h"
 #include "support/capture.h"
 #include "support/env.h"
+#include "support/probe.h"
 #include "support/pty.h"
 #include "zvxlab.h"
 
@@ -227,20 +228,14 @@ TEST_F(PortTargetTest, BadTargetIsAPortThatCannotBeOpened) {
 }
 
 TEST_F(PortTargetTest, ProbeOfDevicesAndBadNumbers) {
-  char where[256];
-  char why[128];
   const std::string missing = (Dir() / "missing").string();
   ScopedEnv lpt("ZVXLAB_LPT1", missing);
-  EXPECT_EQ(ProbePort(1, where, sizeof where, why, sizeof why), -1001);
-  EXPECT_EQ(std::string(where), missing);
-  EXPECT_EQ(std::string(why), "No such file or directory");
+  EXPECT_EQ(test::ProbeOf(1), (test::Probe{-1001, missing, "No such file or directory"}));
   ScopedEnv null("ZVXLAB_COM3", "/dev/null");
-  EXPECT_EQ(ProbePort(6, where, sizeof where, why, sizeof why), 0);
-  EXPECT_EQ(std::string(where), "/dev/null");
+  EXPECT_EQ(test::ProbeOf(6), (test::Probe{0, "/dev/null", ""}));
   ScopedEnv bad("ZVXLAB_COM3", "ftp://x");
-  EXPECT_EQ(ProbePort(6, where, sizeof where, why, sizeof why), -1001);
-  EXPECT_EQ(std::string(why), "unknown kind of port target");
-  for (int port : {0, 7, -1}) EXPECT_EQ(ProbePort(port, where, sizeof where, why, 4), -1005);
+  EXPECT_EQ(test::ProbeOf(6), (test::Probe{-1001, "ftp://x", "unknown kind of port target"}));
+  for (int port : {0, 7, -1}) EXPECT_EQ(test::ProbeOf(port).result, -1005);
 }
 
 TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {

@@ -14,6 +14,7 @@
 #include "support/cancel.h"
 #include "support/capture.h"
 #include "support/env.h"
+#include "support/probe.h"
 #include "support/tcp_listener.h"
 #include "zvxlab.h"
 
@@ -143,15 +144,10 @@ TEST_F(TcpPortTest, ProbeConnectsWithoutSending) {
   TcpListener printer;
   const std::string value = "tcp://" + printer.Address();
   ScopedEnv target("ZVXLAB_COM1", value);
-  char where[128];
-  char why[128];
-  EXPECT_EQ(ProbePort(4, where, sizeof where, why, sizeof why), 0);
-  EXPECT_EQ(std::string(where), value);
-  EXPECT_EQ(std::string(why), "");
+  EXPECT_EQ(test::ProbeOf(4), (test::Probe{0, value, ""}));
   EXPECT_EQ(printer.Received(1), "");
   printer.Close();
-  EXPECT_EQ(ProbePort(4, where, sizeof where, why, sizeof why), -1001);
-  EXPECT_EQ(std::string(why), "Connection refused");
+  EXPECT_EQ(test::ProbeOf(4), (test::Probe{-1001, value, "Connection refused"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "os/posix/usb_printers.h"
 #include "support/capture.h"
 #include "support/env.h"
+#include "support/probe.h"
 #include "support/pty.h"
 #include "zvxlab.h"
 
@@ -144,14 +145,11 @@ TEST_F(UsbPortTest, ListAndProbe) {
   EXPECT_EQ(all.c_str(), list);
 
   ScopedEnv target("ZVXLAB_LPT2", "usblp:B2");
-  char where[512];
-  char why[128];
-  EXPECT_EQ(ProbePort(2, where, sizeof where, why, sizeof why), 0);
-  EXPECT_EQ(std::string(where), "usblp:B2 (" + usb + "lp2)");
+  EXPECT_EQ(test::ProbeOf(2), (test::Probe{0, "usblp:B2 (" + usb + "lp2)", ""}));
   EXPECT_EQ(pty_[1].Received(), "");  // nothing sent
   ScopedEnv other("ZVXLAB_LPT2", "usblp:Z9");
-  EXPECT_EQ(ProbePort(2, where, sizeof where, why, sizeof why), -1001);
-  EXPECT_EQ(std::string(why), "no USB printer with that serial number");
+  EXPECT_EQ(test::ProbeOf(2),
+            (test::Probe{-1001, "usblp:Z9", "no USB printer with that serial number"}));
 }
 
 }  // namespace
