@@ -15,6 +15,7 @@ struct FaultState {
   std::map<Op, std::map<int, Fault>> planned;  // call number -> fault
   std::map<Op, std::pair<int, Fault>> from;    // first call number, fault
   int fired = 0;
+  int depth = 0;  // injectors alive
   std::set<Handle> handles;
   std::set<void*> blocks;
 };
@@ -193,6 +194,7 @@ FaultInjector::FaultInjector() {
   FaultState& s = Plan();
   {
     std::lock_guard lock(s.mutex);
+    if (s.depth++ > 0) return;  // shares the installed injector
     s.calls.clear();
     s.planned.clear();
     s.from.clear();
@@ -201,11 +203,17 @@ FaultInjector::FaultInjector() {
     s.blocks.clear();
   }
   g_pendingCount = -1;
+  InstallTextFaults(true);
   InstallApi(&kFaultApi);
 }
 
 FaultInjector::~FaultInjector() {
+  {
+    std::lock_guard lock(Plan().mutex);
+    if (--Plan().depth > 0) return;
+  }
   InstallApi(nullptr);
+  InstallTextFaults(false);
   Clear();
 }
 

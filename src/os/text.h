@@ -3,7 +3,7 @@
 // The operations follow the Windows graphics calls they stand for. The win32
 // back-end calls GDI; the posix back-end draws with FreeType and fontconfig
 // on a device of 203 dots per inch. Tests may install a wrapping table (see
-// text_fault.h) that forces a measurement or makes a chosen call fail.
+// fault.h) that forces a measurement or makes a chosen call fail.
 //
 // Conventions: objects (fonts, bitmaps) and device contexts are opaque
 // handles, 0 = none. Operations that make one return 0 on failure; the others

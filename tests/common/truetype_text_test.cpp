@@ -8,7 +8,6 @@
 #include <string>
 
 #include "os/fault.h"
-#include "os/text_fault.h"
 #include "support/capture.h"
 #include "support/text_call.h"
 #include "transport/send.h"
@@ -72,7 +71,7 @@ TEST_F(TrueTypeTest, DirectionTableFromAForcedExtent) {
       {2, 900, 64, 128, 0, 128}, {3, 1800, 128, 64, 128, 64}, {4, 2700, 64, 128, 64, 0},
   };
   for (const auto& r : rows) {
-    os::TextFaultInjector text;
+    os::FaultInjector text;
     text.ForceExtent(100, 37);
     TextArgs a;
     a.direction = r.direction;
@@ -100,7 +99,7 @@ TEST_F(TrueTypeTest, MultiplesOf32StayAsTheyAre) {
     int cx, cy, width, height;
   } rows[] = {{64, 32, 64, 32}, {65, 33, 96, 64}, {1, 1, 32, 32}};
   for (const auto& r : rows) {
-    os::TextFaultInjector text;
+    os::FaultInjector text;
     text.ForceExtent(r.cx, r.cy);
     ASSERT_EQ(Run({}).result, 0);
     const auto bitmaps = text.CallsOf(TextOp::kCreateBitmap);
@@ -116,7 +115,7 @@ TEST_F(TrueTypeTest, TheFontAskedFor) {
     int expected;
   } weights[] = {{0, 400}, {-1, 400}, {700, 700}, {1, 1}};
   for (const auto& w : weights) {
-    os::TextFaultInjector text;
+    os::FaultInjector text;
     TextArgs a;
     a.height = -40;
     a.width = 17;
@@ -127,7 +126,7 @@ TEST_F(TrueTypeTest, TheFontAskedFor) {
     a.strikeOut = 3;
     ASSERT_EQ(Run(a).result, 0);
     ASSERT_EQ(text.Fonts().size(), 1u);
-    const os::FontSpec& f = text.Fonts()[0];
+    const os::FontSpec f = text.Fonts()[0];
     EXPECT_EQ(f.weight, w.expected) << w.weight;
     EXPECT_EQ(f.height, -40);
     EXPECT_EQ(f.width, 17);
@@ -145,15 +144,15 @@ TEST_F(TrueTypeTest, TheFontAskedFor) {
 }
 
 TEST_F(TrueTypeTest, ReleasesEachObjectOnceInOrder) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   ASSERT_EQ(Run({}).result, 0);
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
   const os::Dc printer = text.CallsOf(TextOp::kCreateDC)[0].handle;
   const os::Dc memory = text.CallsOf(TextOp::kCreateCompatibleDC)[0].handle;
   const os::GdiObject font = text.CallsOf(TextOp::kCreateFont)[0].handle;
   const os::GdiObject bitmap = text.CallsOf(TextOp::kCreateBitmap)[0].handle;
   std::vector<std::intptr_t> released;
-  for (const os::TextCall& c : text.Log()) {
+  for (const os::TextCall& c : text.TextCalls()) {
     if (c.op == TextOp::kDeleteDC || c.op == TextOp::kDeleteObject) released.push_back(c.handle);
   }
   EXPECT_EQ(released, (std::vector<std::intptr_t>{memory, font, printer, bitmap}));
@@ -161,8 +160,8 @@ TEST_F(TrueTypeTest, ReleasesEachObjectOnceInOrder) {
 }
 
 TEST_F(TrueTypeTest, TheSecondModelNameIsTriedNext) {
-  os::TextFaultInjector text;
-  text.Fail(TextOp::kCreateDC, 1);
+  os::FaultInjector text;
+  text.Inject(TextOp::kCreateDC, 1);
   const TextOutcome o = Run({});
   const auto dcs = text.CallsOf(TextOp::kCreateDC);
   ASSERT_EQ(dcs.size(), 2u);
@@ -175,15 +174,15 @@ TEST_F(TrueTypeTest, TheSecondModelNameIsTriedNext) {
   EXPECT_EQ(o.result, 0);
   EXPECT_TRUE(o.image) << o.error;
 #endif
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
 TEST_F(TrueTypeTest, TheStockFontStandsInForAFontThatCannotBeMade) {
-  os::TextFaultInjector text;
-  text.Fail(TextOp::kCreateFont, 1);
+  os::FaultInjector text;
+  text.Inject(TextOp::kCreateFont, 1);
   EXPECT_GT(Stored({}).InkCount(), 0);
   EXPECT_EQ(text.CallsOf(TextOp::kStockFont).size(), 1u);
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
 TEST_F(TrueTypeTest, FailuresRecordTheirCodeSendNothingAndLeakNothing) {
@@ -205,8 +204,8 @@ TEST_F(TrueTypeTest, FailuresRecordTheirCodeSendNothingAndLeakNothing) {
   };
   for (const auto& c : cases) {
     os::FaultInjector faults;
-    os::TextFaultInjector text;
-    if (c.textOp != TextOp::kStockFont) text.FailAlways(c.textOp);
+    os::FaultInjector text;
+    if (c.textOp != TextOp::kStockFont) text.InjectAlways(c.textOp);
     if (c.osOp != os::Op::kSetEvent) faults.Inject(c.osOp, c.nth);
     transport::Record(-1);
     const TextOutcome o = Run({}, &faults);
@@ -214,7 +213,7 @@ TEST_F(TrueTypeTest, FailuresRecordTheirCodeSendNothingAndLeakNothing) {
     EXPECT_EQ(o.registerValue, c.code) << c.what;
     EXPECT_EQ(o.sent, "") << c.what;
     EXPECT_FALSE(FileLeft()) << c.what;
-    EXPECT_EQ(text.Live(), 0) << c.what;
+    EXPECT_EQ(text.LiveTextObjects(), 0) << c.what;
     EXPECT_EQ(o.liveBlocks, 0) << c.what;
     EXPECT_EQ(o.liveHandles, 0) << c.what;
   }
@@ -235,18 +234,18 @@ TEST_F(TrueTypeTest, AFailedPlacementLeavesItsCodeAndReturnsZero) {
 class TrueTypeClosedTest : public test::TempDirTest {};
 
 TEST_F(TrueTypeClosedTest, NoPortNoFontNoFileRegisterUnchanged) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   transport::Record(-5);
   EXPECT_EQ(test::DrawText({}), -3216);
   EXPECT_EQ(GetErrState(), -5);
-  EXPECT_TRUE(text.Log().empty());
+  EXPECT_TRUE(text.TextCalls().empty());
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
 // ---- the image ----------------------------------------------------------------
 
 TEST_F(TrueTypeTest, InkInsideTheTextsExtentOnly) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   const test::Image image = Stored({});
   const auto measured = text.CallsOf(TextOp::kGetTextExtent);
   ASSERT_EQ(measured.size(), 1u);
@@ -287,7 +286,7 @@ TEST_F(TrueTypeTest, FourDirectionsAreTurnsOfTheSameText) {
 }
 
 TEST_F(TrueTypeTest, UnderlineAndStrikeOutAddARowOfInk) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   const test::Image plain = Stored({});
   const int cx = text.CallsOf(TextOp::kGetTextExtent)[0].a;
   EXPECT_EQ(plain.SolidRows(0, cx, 0.98), 0);
@@ -349,7 +348,7 @@ TEST_F(TrueTypeTest, BadInputEndsWithACodeOrACorrectImage) {
   };
   for (const auto& c : cases) {
     os::FaultInjector faults;
-    os::TextFaultInjector text;
+    os::FaultInjector text;
     const TextOutcome o = Run(c.args, &faults);
     EXPECT_LE(o.result, 0) << c.what;
     if (c.imageExpected) {
@@ -363,7 +362,7 @@ TEST_F(TrueTypeTest, BadInputEndsWithACodeOrACorrectImage) {
       EXPECT_FALSE(o.graphic && o.graphic->placed) << c.what;
     }
     EXPECT_FALSE(FileLeft()) << c.what;
-    EXPECT_EQ(text.Live(), 0) << c.what;
+    EXPECT_EQ(text.LiveTextObjects(), 0) << c.what;
     EXPECT_EQ(o.liveBlocks, 0) << c.what;
     EXPECT_EQ(o.liveHandles, 0) << c.what;
   }
@@ -380,7 +379,7 @@ TEST_F(TrueTypeTest, StoredNameOf17CharactersGetsTheDownloadsCode) {
 }
 
 TEST_F(TrueTypeTest, EmptyTextSendsNothing) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   transport::Record(-1);
   for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
     TextArgs a;
@@ -391,18 +390,18 @@ TEST_F(TrueTypeTest, EmptyTextSendsNothing) {
     EXPECT_EQ(o.sent, "");
   }
   EXPECT_TRUE(text.CallsOf(TextOp::kCreateBitmap).empty());
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
 TEST_F(TrueTypeTest, ImageTooLargeForAPcxFileIsRefusedBeforeItIsMade) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   text.ForceExtent(65537, 40);
   const TextOutcome o = Run({});
   EXPECT_EQ(o.result, -3079);
   EXPECT_EQ(o.registerValue, -3079);
   EXPECT_EQ(o.sent, "");
   EXPECT_TRUE(text.CallsOf(TextOp::kCreateBitmap).empty());
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
 TEST_F(TrueTypeTest, TheLargestImageAPcxFileHoldsGetsAWholePixelBuffer) {
@@ -410,7 +409,7 @@ TEST_F(TrueTypeTest, TheLargestImageAPcxFileHoldsGetsAWholePixelBuffer) {
   // bits can hold. The writer's header block is refused, so nothing is encoded.
   os::FaultInjector faults;
   faults.Inject(os::Op::kAlloc, 2);
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   text.ForceExtent(65536, 65536);
   const int result = test::DrawText({});
   // Where the platform cannot give the bitmap or the buffer: -3082.
@@ -419,7 +418,7 @@ TEST_F(TrueTypeTest, TheLargestImageAPcxFileHoldsGetsAWholePixelBuffer) {
     for (const os::TextCall& c : text.CallsOf(op)) EXPECT_EQ(c.a, 65536 / 8 * 65536);
   }
   EXPECT_EQ(faults.LiveBlocks(), 0);
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
   faults.Clear();  // the header's refusal is not for a reopened port
   EXPECT_EQ(Sent(), "");
   EXPECT_FALSE(FileLeft());
