@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace zvx::os {
 
@@ -231,11 +232,12 @@ void FaultInjector::Clear() {
   std::lock_guard lock(Plan().mutex);
   Plan().planned.clear();
   Plan().from.clear();
+  ClearTextFaults();
 }
 
 int FaultInjector::Fired() const {
   std::lock_guard lock(Plan().mutex);
-  return Plan().fired;
+  return Plan().fired + TextFaultsFired();
 }
 
 int FaultInjector::Calls(Op op) const {
@@ -254,23 +256,30 @@ int FaultInjector::LiveBlocks() const {
   return static_cast<int>(Plan().blocks.size());
 }
 
+std::string FaultPoint::Describe() const {
+  return std::string(what.text ? TextOpName(what.textOp) : OpName(what.op)) + " call " +
+         std::to_string(nth) + (persistent ? " on" : "");
+}
+
 void SweepFaults(const std::vector<SweepOp>& ops, const std::function<int()>& run,
                  const std::function<void(const FaultPoint& point, int result,
-                                          const FaultInjector& injector)>& check) {
+                                          FaultInjector& injector)>& check) {
   for (const SweepOp& entry : ops) {
     for (int nth = 1;; ++nth) {
       int fired = 0;
       for (bool persistent : {false, true}) {
         FaultInjector injector;
-        if (persistent) {
+        if (entry.text) {
+          persistent ? injector.InjectFrom(entry.textOp, nth) : injector.Inject(entry.textOp, nth);
+        } else if (persistent) {
           injector.InjectFrom(entry.op, nth, entry.fault);
         } else {
           injector.Inject(entry.op, nth, entry.fault);
         }
         const int result = run();
-        if (injector.Fired() == 0) continue;
-        ++fired;
-        check({entry.op, nth, persistent, entry.fault}, result, injector);
+        const bool hit = injector.Fired() > 0;
+        fired += hit ? 1 : 0;
+        check({entry, nth, persistent, hit}, result, injector);
       }
       if (fired == 0) break;
     }

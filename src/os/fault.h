@@ -98,9 +98,11 @@ class FaultInjector {
   int LiveHandles() const;
   int LiveBlocks() const;
 
-  // The text table: the `nth` call of `op` from now on fails, or every one.
+  // The text table: the `nth` call of `op` from now on fails, that one and
+  // every later one, or every one.
   void Inject(TextOp op, int nth = 1);
-  void InjectAlways(TextOp op);
+  void InjectFrom(TextOp op, int nth);
+  void InjectAlways(TextOp op) { InjectFrom(op, 1); }
   // Every measurement from now on reports this extent (the real one is still made).
   void ForceExtent(int cx, int cy);
   // The text calls made, in order; those of one operation; the specifications
@@ -112,31 +114,47 @@ class FaultInjector {
   int LiveTextObjects() const;
 };
 
-// One point of a fault sweep: call `nth` of `op` does `fault`, once or, when
-// `persistent`, from then on.
-struct FaultPoint {
-  Op op;
-  int nth;
-  bool persistent;
+// What a fault sweep fails: an operation of the OS table (with the fault it
+// does) or of the text table.
+struct SweepOp {
+  SweepOp(Op o, Fault f = {}) : op(o), fault(f) {}  // NOLINT(google-explicit-constructor)
+  SweepOp(TextOp t) : text(true), textOp(t) {}      // NOLINT(google-explicit-constructor)
+  bool text = false;
+  Op op = Op::kAlloc;
+  TextOp textOp = TextOp::kCreateFont;
   Fault fault;
 };
 
-// The faults a sweep tries, one operation at a time.
-struct SweepOp {
-  Op op;
-  Fault fault = {};
+// One point of a fault sweep: call `nth` of the operation fails, once or,
+// when `persistent`, from then on.
+struct FaultPoint {
+  SweepOp what;
+  int nth;
+  bool persistent;
+  bool fired;  // false: the run reached no such call (the sweep of it ends)
+  bool Is(Op op, int n) const { return !what.text && what.op == op && nth == n; }
+  bool Is(TextOp op, int n) const { return what.text && what.textOp == op && nth == n; }
+  // "Alloc call 2", "CreateDC call 1 on" (for test messages).
+  std::string Describe() const;
 };
 
 // Sweeps fault points in the manner of a fault simulator: for each entry of
 // `ops`, call 1, 2, 3, ... of the operation fails, once and then from that
 // call on, until a run fires no fault. Each run is `run` under a fresh
-// injector; `check` follows every run that fired, with the injector still
-// installed (for its counts of live handles and blocks) and the run's result.
+// injector (so no other injector may be alive); `check` follows every run,
+// with the injector still installed (for its counts of live handles, blocks
+// and objects; it may Clear the faults before it cleans up) and the run's
+// result; the point says whether its fault fired.
+void SweepFaults(
+    const std::vector<SweepOp>& ops, const std::function<int()>& run,
+    const std::function<void(const FaultPoint& point, int result, FaultInjector& injector)>& check);
+
 // Installs (true) or removes the text table's wrapper, with a fresh record.
 void InstallTextFaults(bool on);
-
-void SweepFaults(const std::vector<SweepOp>& ops, const std::function<int()>& run,
-                 const std::function<void(const FaultPoint& point, int result,
-                                          const FaultInjector& injector)>& check);
+// Faults fired in the text table since it was installed; its plan dropped.
+int TextFaultsFired();
+void ClearTextFaults();
+// The text operation's name, for test messages.
+const char* TextOpName(TextOp op);
 
 }  // namespace zvx::os

@@ -21,7 +21,8 @@ struct TextFaults {
   std::mutex mutex;
   std::map<TextOp, int> calls;
   std::map<TextOp, std::set<int>> planned;
-  std::set<TextOp> always;
+  std::map<TextOp, int> from;  // first call number that fails
+  int fired = 0;
   std::optional<TextExtent> forced;
   std::vector<TextCall> log;
   std::vector<FontSpec> fonts;
@@ -31,8 +32,12 @@ struct TextFaults {
   bool Take(TextOp op) {
     std::lock_guard lock(mutex);
     const int call = ++calls[op];
-    if (always.count(op)) return true;
-    return planned[op].erase(call) > 0;
+    const auto f = from.find(op);
+    if ((f != from.end() && call >= f->second) || planned[op].erase(call) > 0) {
+      ++fired;
+      return true;
+    }
+    return false;
   }
   void Made(std::intptr_t h) {
     std::lock_guard lock(mutex);
@@ -182,7 +187,8 @@ void InstallTextFaults(bool on) {
       std::lock_guard lock(t.mutex);
       t.calls.clear();
       t.planned.clear();
-      t.always.clear();
+      t.from.clear();
+      t.fired = 0;
       t.forced.reset();
       t.log.clear();
       t.fonts.clear();
@@ -200,9 +206,28 @@ void FaultInjector::Inject(TextOp op, int nth) {
   Texts().planned[op].insert(Texts().calls[op] + nth);
 }
 
-void FaultInjector::InjectAlways(TextOp op) {
+void FaultInjector::InjectFrom(TextOp op, int nth) {
   std::lock_guard lock(Texts().mutex);
-  Texts().always.insert(op);
+  Texts().from[op] = Texts().calls[op] + nth;
+}
+
+void ClearTextFaults() {
+  std::lock_guard lock(Texts().mutex);
+  Texts().planned.clear();
+  Texts().from.clear();
+}
+
+int TextFaultsFired() {
+  std::lock_guard lock(Texts().mutex);
+  return Texts().fired;
+}
+
+const char* TextOpName(TextOp op) {
+  static constexpr const char* kNames[] = {
+      "CreateFontA",   "GetStockSystemFont", "CreateDCA",     "CreateCompatibleDC", "SelectObject",
+      "GetTextExtent", "CreateBitmap",       "SetBitmapBits", "GetBitmapBits",      "GetBitmapSize",
+      "TextOutA",      "DeleteObject",       "DeleteDC"};
+  return kNames[static_cast<int>(op)];
 }
 
 void FaultInjector::ForceExtent(int cx, int cy) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "os/fault.h"
@@ -185,38 +186,68 @@ TEST_F(TrueTypeTest, TheStockFontStandsInForAFontThatCannotBeMade) {
   EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
-TEST_F(TrueTypeTest, FailuresRecordTheirCodeSendNothingAndLeakNothing) {
+// Every failure of a resource step, found by a fault sweep over the text
+// table's objects and the memory and file of the writer: its code, recorded,
+// nothing sent, nothing left. A text step may fail once and be stood in for
+// (a second printer model, the stock font), so such a run may succeed; a step
+// without a row must end in 0 or a code of its own, recorded.
+TEST_F(TrueTypeTest, EveryResourceFailureRecordsItsCodeSendsNothingAndLeaksNothing) {
   const struct {
     const char* what;
-    TextOp textOp;  // failed always when not kStockFont
-    os::Op osOp;    // failed once when not kSetEvent
+    os::SweepOp op;
     int nth;
+    bool persistent;  // the row holds only when the step fails from then on
     int code;
-  } cases[] = {
-      {"no printer under either model name", TextOp::kCreateDC, os::Op::kSetEvent, 0, -3081},
-      {"no measurement", TextOp::kGetTextExtent, os::Op::kSetEvent, 0, -3081},
-      {"no bitmap", TextOp::kCreateBitmap, os::Op::kSetEvent, 0, -3082},
-      {"no memory device context", TextOp::kCreateCompatibleDC, os::Op::kSetEvent, 0, -3081},
-      {"no pixel buffer", TextOp::kStockFont, os::Op::kAlloc, 1, -3082},
-      {"the writer's header block", TextOp::kStockFont, os::Op::kAlloc, 2, -3075},
-      {"the writer's file", TextOp::kStockFont, os::Op::kOpenFile, 1, -3078},
-      {"the writer's row buffer", TextOp::kStockFont, os::Op::kAlloc, 3, -3076},
+  } rows[] = {
+      {"no printer under either model name", TextOp::kCreateDC, 1, true, -3081},
+      {"no measurement", TextOp::kGetTextExtent, 1, false, -3081},
+      {"no bitmap", TextOp::kCreateBitmap, 1, false, -3082},
+      {"no memory device context", TextOp::kCreateCompatibleDC, 1, false, -3081},
+      {"no pixel buffer", os::Op::kAlloc, 1, false, -3082},
+      {"the writer's header block", os::Op::kAlloc, 2, false, -3075},
+      {"the writer's file", os::Op::kOpenFile, 1, false, -3078},
+      {"the writer's row buffer", os::Op::kAlloc, 3, false, -3076},
   };
-  for (const auto& c : cases) {
-    os::FaultInjector faults;
-    os::FaultInjector text;
-    if (c.textOp != TextOp::kStockFont) text.InjectAlways(c.textOp);
-    if (c.osOp != os::Op::kSetEvent) faults.Inject(c.osOp, c.nth);
-    transport::Record(-1);
-    const TextOutcome o = Run({}, &faults);
-    EXPECT_EQ(o.result, c.code) << c.what;
-    EXPECT_EQ(o.registerValue, c.code) << c.what;
-    EXPECT_EQ(o.sent, "") << c.what;
-    EXPECT_FALSE(FileLeft()) << c.what;
-    EXPECT_EQ(text.LiveTextObjects(), 0) << c.what;
-    EXPECT_EQ(o.liveBlocks, 0) << c.what;
-    EXPECT_EQ(o.liveHandles, 0) << c.what;
-  }
+  std::set<std::string> seen;
+  os::SweepFaults(
+      {TextOp::kCreateFont, TextOp::kCreateDC, TextOp::kGetTextExtent, TextOp::kCreateBitmap,
+       TextOp::kCreateCompatibleDC, os::Op::kAlloc, os::Op::kOpenFile},
+      [] {
+        transport::Record(-1);
+        return test::DrawText({});
+      },
+      [&](const os::FaultPoint& p, int result, os::FaultInjector& faults) {
+        const std::string where = p.Describe();
+        const int recorded = GetErrState();
+        const int blocks = faults.LiveBlocks();
+        const int handles = faults.LiveHandles();
+        const int objects = faults.LiveTextObjects();
+        faults.Clear();
+        const std::string sent = Sent();
+        if (!p.fired) return;
+        bool listed = false;
+        for (const auto& row : rows) {
+          const bool same = row.op.text ? p.Is(row.op.textOp, row.nth) : p.Is(row.op.op, row.nth);
+          if (!same || (row.persistent && !p.persistent)) continue;
+          listed = true;
+          seen.insert(row.what);
+          EXPECT_EQ(result, row.code) << row.what << ", " << where;
+          EXPECT_EQ(sent.size(), 0u) << row.what << ", " << where;
+        }
+        if (!listed) {
+          EXPECT_LE(result, 0) << where;
+        }
+        // After a stored image, a placement that failed leaves its own code.
+        const bool placementFailed = result == 0 && recorded <= -3028 && recorded >= -3030;
+        if (!placementFailed) {
+          EXPECT_EQ(recorded, result) << where;
+        }
+        EXPECT_FALSE(FileLeft()) << where;
+        EXPECT_EQ(objects, 0) << where;
+        EXPECT_EQ(blocks, 0) << where;
+        EXPECT_EQ(handles, 0) << where;
+      });
+  EXPECT_EQ(seen.size(), std::size(rows));
 }
 
 TEST_F(TrueTypeTest, AFailedPlacementLeavesItsCodeAndReturnsZero) {
