@@ -35,6 +35,10 @@ struct FontSpec {
   const char* face = "";
 };
 
+// The label printers whose device contexts text is measured and drawn on,
+// tried in this order.
+inline constexpr const char* kPrinterModels[] = {"ZORVEX M-4471", "ZORVEX M-5583"};
+
 struct TextExtent {
   int cx = 0;
   int cy = 0;
