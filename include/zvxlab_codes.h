@@ -172,12 +172,21 @@
   X(-4000, ZVX_E_ALREADY_OPEN, "OpenPort", "a port is already open")
 /* clang-format on */
 
+/* The codes as constants: plain ints in C++, so that they compare and mix
+ * with the functions' int results; enumerators (of type int) in C. */
+#ifdef __cplusplus
+static const int ZVX_OK = 0;
+#define ZVX_RESULT_CONSTANT(value, name, functions, meaning) static const int name = value;
+ZVXLAB_RESULT_CODES(ZVX_RESULT_CONSTANT)
+#undef ZVX_RESULT_CONSTANT
+#else
 enum zvx_result {
   ZVX_OK = 0,
 #define ZVX_RESULT_ENUM(value, name, functions, meaning) name = value,
   ZVXLAB_RESULT_CODES(ZVX_RESULT_ENUM)
 #undef ZVX_RESULT_ENUM
 };
+#endif
 
 /* The lowest byte count a cancelled send reports (minus 1 to minus 10239). */
 #define ZVX_CANCELLED_AFTER_MAX_BYTES 10239

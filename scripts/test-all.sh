@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the presets and runs every test:
-# natively (plain and with sanitizers), then under 32-bit and 64-bit Wine;
-# then every fuzz target for 30 seconds.
+# Installs what is missing, checks the style (clang-format, clang-tidy), builds
+# the presets and runs every test: natively (plain and with sanitizers), then
+# under 32-bit and 64-bit Wine; then every fuzz target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 status=0
+echo "=== lint ==="
+bash scripts/lint.sh || status=1
 for preset in linux asan tsan win32 win64; do
   echo "=== $preset ==="
   cmake --preset "$preset" >/dev/null

@@ -11,6 +11,7 @@
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::raster {
 
@@ -72,22 +73,17 @@ bool CreateTemporary(os::File& file, char* path, std::uint32_t size) {
   return false;
 }
 
-int Fail(int code) {
-  transport::Record(code);
-  return code;
-}
-
 // Writes the header and the coded rows; 0 or a failure code.
 int WriteImage(os::File& file, const std::uint8_t* header, const BitmapInfoHeader& info,
                const std::uint8_t* rows, std::uint8_t* row) {
-  if (!file.WriteAll(header, kPcxHeaderSize)) return kPcxWriteFailed;
+  if (!file.WriteAll(header, kPcxHeaderSize)) return ZVX_E_PCX_WRITE;
   const std::size_t bytesPerLine = static_cast<std::size_t>(info.biWidth / 8);
   for (std::int32_t r = 0; r < info.biHeight; ++r) {
     std::memset(row, 0, kPcxRowBufferSize);
     const int n = EncodePcxRow(rows + static_cast<std::size_t>(r) * bytesPerLine, bytesPerLine, row,
                                kPcxRowBufferSize);
-    if (n < 0) return kPcxRowTooLong;
-    if (!file.WriteAll(row, static_cast<std::uint32_t>(n))) return kPcxWriteFailed;
+    if (n < 0) return ZVX_E_PCX_TOO_LARGE;
+    if (!file.WriteAll(row, static_cast<std::uint32_t>(n))) return ZVX_E_PCX_WRITE;
   }
   return 0;
 }
@@ -96,26 +92,26 @@ int WriteImage(os::File& file, const std::uint8_t* header, const BitmapInfoHeade
 
 int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, const char* name) {
   const os::OsApi& api = os::Api();
-  if (!transport::IsPortOpen()) return kPcxClosed;
+  if (!transport::IsPortOpen()) return ZVX_E_PCX_CLOSED;
   // Sizes the header cannot state would give a file that lies about its image.
-  if (!FitsPcx(info.biWidth, info.biHeight)) return Fail(kPcxRowTooLong);
+  if (!FitsPcx(info.biWidth, info.biHeight)) return transport::RecordResult(ZVX_E_PCX_TOO_LARGE);
 
   auto* header = static_cast<std::uint8_t*>(api.Alloc(kPcxHeaderSize));
-  if (!header) return Fail(kPcxNoHeader);
+  if (!header) return transport::RecordResult(ZVX_E_PCX_NO_HEADER_BLOCK);
   FillHeader(header, info);
 
   char path[kPcxPathSize] = {};
   os::File file;
   if (!CreateTemporary(file, path, sizeof path)) {
     api.Free(header);
-    return Fail(kPcxNoFile);
+    return transport::RecordResult(ZVX_E_PCX_FILE_NOT_CREATED);
   }
   auto* row = static_cast<std::uint8_t*>(api.Alloc(kPcxRowBufferSize));
-  int result = row ? WriteImage(file, header, info, rows, row) : kPcxNoRowBuffer;
+  int result = row ? WriteImage(file, header, info, rows, row) : ZVX_E_PCX_NO_ROW_BUFFER;
   api.Free(header);
   api.Free(row);
   // The image travels from the handle it was written through.
-  if (result == 0 && !file.Rewind()) result = kPcxWriteFailed;
+  if (result == 0 && !file.Rewind()) result = ZVX_E_PCX_WRITE;
   if (result == 0) {
     ZVX_PcxGraphicsDel(name);
     result = commands::DownloadPcx(name, path, &file);

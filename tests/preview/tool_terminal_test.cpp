@@ -13,7 +13,8 @@
 #include <thread>
 
 #include "support/capture.h"
-#include "support/tcp_listener.h"
+#include "support/posix/tcp_listener.h"
+#include "support/wait.h"
 
 namespace zvx::test {
 namespace {
@@ -46,9 +47,7 @@ class Terminal {
   // The screen once it holds `text` (waits up to 20 s).
   std::string WaitFor(const std::string& text) {
     std::string screen;
-    for (int i = 0; i < 200 && (screen = Screen()).find(text) == std::string::npos; ++i) {
-      std::this_thread::sleep_for(100ms);
-    }
+    test::WaitFor([&] { return (screen = Screen()).find(text) != std::string::npos; }, 20s);
     return screen;
   }
   void Keys(const char* keys) { Shell(tmux_ + " send-keys " + keys); }

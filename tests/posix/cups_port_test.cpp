@@ -3,11 +3,8 @@
 // device is a listener on 127.0.0.1. The printer receives the job byte for
 // byte; a Cancel cancels the job in CUPS; a queue that does not exist fails
 // OpenPort; a finish that fails is logged.
-#include <gtest/gtest.h>
-
-#if !defined(_WIN32)
-
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,11 +13,12 @@
 #include <thread>
 
 #include "os/fault.h"
+#include "support/build_dir.h"
 #include "support/cancel.h"
 #include "support/capture.h"
-#include "support/env.h"
-#include "support/probe.h"
-#include "support/tcp_listener.h"
+#include "support/posix/env.h"
+#include "support/posix/probe.h"
+#include "support/posix/tcp_listener.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -59,9 +57,7 @@ class CupsPortTest : public test::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    const char* build = std::getenv("ZVX_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    std::ifstream in(std::string(build) + "/cups-server");
+    std::ifstream in(test::InBuildDir("cups-server"));
     std::string server;
     ASSERT_TRUE(std::getline(in, server)) << "no private cupsd (tests/cups/start.sh)";
     ::setenv("CUPS_SERVER", server.c_str(), 1);
@@ -178,5 +174,3 @@ TEST_F(CupsPortTest, ProbeAsksWithoutCreatingAJob) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif

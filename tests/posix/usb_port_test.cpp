@@ -4,17 +4,15 @@
 // (ZVXLAB_USB_ROOT) laid out as the kernel's.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "os/posix/usb_printers.h"
 #include "support/capture.h"
-#include "support/env.h"
-#include "support/probe.h"
-#include "support/pty.h"
+#include "support/posix/env.h"
+#include "support/posix/probe.h"
+#include "support/posix/pty.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -154,5 +152,3 @@ TEST_F(UsbPortTest, ListAndProbe) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif

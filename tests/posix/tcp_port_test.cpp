@@ -5,17 +5,15 @@
 // usable; a refused connection fails OpenPort.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
-
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "support/cancel.h"
 #include "support/capture.h"
-#include "support/env.h"
-#include "support/probe.h"
-#include "support/tcp_listener.h"
+#include "support/posix/env.h"
+#include "support/posix/probe.h"
+#include "support/posix/tcp_listener.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -152,5 +150,3 @@ TEST_F(TcpPortTest, ProbeConnectsWithoutSending) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif

@@ -1,4 +1,4 @@
-#include "support/tcp_listener.h"
+#include "support/posix/tcp_listener.h"
 
 #if !defined(_WIN32)
 
