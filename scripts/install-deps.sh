@@ -12,6 +12,9 @@ packages=(
   wine wine64 wine32:i386
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-wqy-microhei
   xvfb xdotool imagemagick locales python3 python3-pil
+  # packaging and the consumers of the installed library
+  dpkg-dev file zip python3-build python3-setuptools python3-wheel python3-pytest
+  mono-mcs mono-runtime clang lld llvm
 )
 
 missing=()
