@@ -33,6 +33,7 @@ if(NOT WIN32)
   # The prefix is found from the file's own place, so that an install moved
   # with --prefix or DESTDIR still points at itself.
   file(RELATIVE_PATH ZVX_PC_UP /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  string(REGEX REPLACE "/$" "" ZVX_PC_UP "${ZVX_PC_UP}")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/zvxlab.pc.in ${PROJECT_BINARY_DIR}/zvxlab.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/zvxlab.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
           COMPONENT development)
