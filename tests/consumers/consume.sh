@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # consume.sh ROUTE SOURCE BUILD PREFIX: builds the consumer program the way
-# a library user would and runs it in a fresh directory.
+# a library user would and runs it in a fresh directory. PREFIX "system"
+# stands for the copy installed on the machine (the Debian packages).
 #   install          installs the build tree BUILD into PREFIX
 #   find_package     CMake project, find_package(zvxlab) of PREFIX
 #   pkg-config       cc with the flags of PREFIX's zvxlab.pc
@@ -20,12 +21,13 @@ case $route in
     exit 0
     ;;
   pkg-config)
-    export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+    if [ "$prefix" != system ]; then
+      export PKG_CONFIG_PATH=$prefix/lib/pkgconfig LD_LIBRARY_PATH=$prefix/lib
+    fi
     version=$(pkg-config --modversion zvxlab)
     echo "pkg-config: zvxlab $version: $(pkg-config --cflags --libs zvxlab)"
     # shellcheck disable=SC2046
     cc -Wall -Werror -o "$work/consumer" "$here/consumer.c" $(pkg-config --cflags --libs zvxlab)
-    export LD_LIBRARY_PATH=$prefix/lib
     ;;
   *)
     cmake -S "$here" -B "$work/build" -G Ninja -DZVX_ROUTE="$route" -DZVXLAB_SOURCE="$source" \
