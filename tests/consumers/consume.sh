@@ -30,7 +30,7 @@ case $route in
     cc -Wall -Werror -o "$work/consumer" "$here/consumer.c" $(pkg-config --cflags --libs zvxlab)
     ;;
   *)
-    cmake -S "$here" -B "$work/build" -G Ninja -DZVX_ROUTE="$route" -DZVXLAB_SOURCE="$source" \
+    cmake -S "$here" -B "$work/build" -G Ninja --no-warn-unused-cli -DZVX_ROUTE="$route" -DZVXLAB_SOURCE="$source" \
       -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
     cmake --build "$work/build" -j2 >"$work/build.log" || { cat "$work/build.log"; exit 1; }
     cp "$work/build/consumer" "$work/consumer"
