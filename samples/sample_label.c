@@ -35,7 +35,9 @@ int main(void) {
       "ZVX_DrawBar2D_Pdf417(520, 70, ...)",
       ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0, "TO:Dock 7;ORDER:42;QTY:12"));
   check("ZVX_DrawRectangle(10, 10, 4, 810, 380)", ZVX_DrawRectangle(10, 10, 4, 810, 380));
-  check("ZVX_DrawLineOr(10, 190, 800, 4)", ZVX_DrawLineOr(10, 190, 800, 4));
+  /* The line runs between the box's sides: the printer draws it by
+   * exclusive-or, so crossing the box would cut gaps into it. */
+  check("ZVX_DrawLineOr(14, 190, 792, 4)", ZVX_DrawLineOr(14, 190, 792, 4));
   check("ZVX_PrintLabel(1, 1)", ZVX_PrintLabel(1, 1));
   ClosePort();
   printf("%-44s -> %d\n", "GetErrState()", GetErrState());

@@ -12,8 +12,9 @@ packages=(
   wine wine64 wine32:i386
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-wqy-microhei
   xvfb xdotool imagemagick locales python3 python3-pil
+  libzint-dev zint libpng-dev libcli11-dev libzxing-dev
   # packaging and the consumers of the installed library
-  dpkg-dev file zip python3-build python3-setuptools python3-wheel python3-pytest
+  dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
   mono-mcs mono-runtime clang lld llvm
 )
 

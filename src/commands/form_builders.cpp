@@ -5,6 +5,7 @@
 #include "commands/frame.h"
 #include "commands/working_name.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::commands {
 namespace {
@@ -31,9 +32,9 @@ int SendNameCommand(const NameCommand& row, const char* name) {
 // Each sends the letters, the name between double quotes, CR LF.
 // clang-format off
 //                                  letters closed memory invalid send
-constexpr NameCommand kFormDownload{"FS",   -3224, -3025, -3026, -3027};
-constexpr NameCommand kFormDel     {"FK",   -3223, -3019, -3020, -3021};
-constexpr NameCommand kExecForm    {"FR",   -3222, -3022, -3023, -3024};
+constexpr NameCommand kFormDownload{"FS",   ZVX_E_FORM_DOWNLOAD_CLOSED, ZVX_E_FORM_DOWNLOAD_NO_MEMORY, ZVX_E_FORM_DOWNLOAD_BAD_NAME, ZVX_E_FORM_DOWNLOAD_SEND};
+constexpr NameCommand kFormDel     {"FK",   ZVX_E_FORM_DEL_CLOSED, ZVX_E_FORM_DEL_NO_MEMORY, ZVX_E_FORM_DEL_BAD_NAME, ZVX_E_FORM_DEL_SEND};
+constexpr NameCommand kExecForm    {"FR",   ZVX_E_EXEC_FORM_CLOSED, ZVX_E_EXEC_FORM_NO_MEMORY, ZVX_E_EXEC_FORM_BAD_NAME, ZVX_E_EXEC_FORM_SEND};
 // clang-format on
 
 }  // namespace

@@ -7,12 +7,13 @@
 #include "commands/frame.h"
 #include "transport/send.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::commands {
 namespace {
 
-constexpr int kInvalid = -3250;
-constexpr int kSendFailed = -3008;
+constexpr int kInvalid = ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID;
+constexpr int kSendFailed = ZVX_E_BARCODE_OR_PDF417_SEND;
 constexpr std::size_t kMaxData = 2710;
 
 // The fixed fields (twelve numbers of at most eleven characters, and 24

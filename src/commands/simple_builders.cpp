@@ -4,9 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "commands/banner.h"
 #include "commands/checks.h"
 #include "commands/frame.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::commands {
 namespace {
@@ -28,13 +30,6 @@ constexpr bool kEmptySend = true;
 // eleven characters.
 constexpr std::size_t kSimpleCommandSize = 160;
 
-// The identification banner: maker, legal notice with year and version, the
-// library's name token, rights notice.
-constexpr char kBanner[] =
-    "ZORVEX Label Systems Co., Ltd.\r\n"
-    "ZORVEX label printer library (c) 2024, version 1.0.0\r\n"
-    "ZVXLABJDLL,\r\n"
-    "All rights reserved.\r\n";
 static_assert(sizeof kBanner <= kSimpleCommandSize);
 
 // Runs the frame for one row: refuses when `valid` is false, else formats
@@ -77,38 +72,38 @@ using zvx::commands::Simple;
 #define ZVX_EXPORT extern "C" ZVX_API int ZVX_CALL
 
 // clang-format off
-// export                                                                             closed invalid     send    arguments pass                                   format, values
-ZVX_EXPORT ZVX_ClearBuffer(void)                                     { return Simple({-3201, kNone,      -3047}, true,                                            "N\r\n"); }
-ZVX_EXPORT ZVX_GetInfo(void)                                         { return Simple({-3227, kNone,      -3001}, true,                                            "%s", kBanner); }
-ZVX_EXPORT ZVX_SetDarkness(unsigned p1)                              { return Simple({-3239, kNone,      -3012}, true,                                            "H%u\r\n", InRangeOr(p1, 0, 20, 10)); }
-ZVX_EXPORT ZVX_SetPrintSpeed(unsigned p1)                            { return Simple({-3244, -3058,      -3057}, InRange(p1, 0u, 6u),                             "S%u\r\n", p1); }
-ZVX_EXPORT ZVX_SetPrinterState(char p1)                              { return Simple({-3243, -3049,      -3048}, OneOf(p1, "PLDCN"),                              "O%c\r\n", p1); }
-ZVX_EXPORT ZVX_SetDirection(char p1)                                 { return Simple({-3240, -3069,      -3068}, OneOf(p1, "BT"),                                 "Z%c\r\n", p1); }
-ZVX_EXPORT ZVX_SetLabelHeight(unsigned p1, unsigned p2)              { return Simple({-3241, kNone,      -3054, kEmptySend}, InRange(p1, 1u, kU16) && InRange(p2, 16u, 240u), "Q%u,%u\r\n", p1, p2); }
-ZVX_EXPORT ZVX_SetLabelWidth(int p1)                                 { return Simple({-3242, kNone,      -3055}, true,                                            "q%d\r\n", p1); }
-ZVX_EXPORT ZVX_SetCoordinateOrigin(int p1, int p2)                   { return Simple({-3238, kNone,      -3056}, true,                                            "R%d,%d\r\n", p1, p2); }
-ZVX_EXPORT ZVX_DisableBackFeed(void)                                 { return Simple({-3204, kNone,      -3041}, true,                                            "JB\r\n"); }
-ZVX_EXPORT ZVX_EnableBackFeed(int p1)                                { return Simple({-3219, kNone,      -3042}, true,                                            "JF%d\r\n", p1); }
-ZVX_EXPORT ZVX_DisableErrorReport(void)                              { return Simple({-3205, kNone,      -3060}, true,                                            "UN\r\n"); }
-ZVX_EXPORT ZVX_EnableErrorReport(void)                               { return Simple({-3220, kNone,      -3061}, true,                                            "US\r\n"); }
-ZVX_EXPORT ZVX_EnableFlASH(void)                                     { return Simple({-3221, kNone,      -3070}, true,                                            "ZN\r\n"); }
-ZVX_EXPORT ZVX_DisableFLASH(void)                                    { return Simple({-3206, kNone,      -3071}, true,                                            "ZS\r\n"); }
-ZVX_EXPORT ZVX_DrawLineXor(int p1, int p2, int p3, int p4)           { return Simple({-3212, kNone,      -3043}, true,                                            "LE%d,%d,%d,%d\r\n", p1, p2, p3, p4); }
-ZVX_EXPORT ZVX_DrawLineOr(int p1, int p2, int p3, int p4)            { return Simple({-3211, kNone,      -3044}, true,                                            "LE%d,%d,%d,%d\r\n", p1, p2, p3, p4); }
-ZVX_EXPORT ZVX_DrawWhiteLine(int p1, int p2, int p3, int p4)         { return Simple({-3217, kNone,      -3046}, true,                                            "LW%d,%d,%d,%d\r\n", p1, p2, p3, p4); }
-ZVX_EXPORT ZVX_DrawDiagonal(int p1, int p2, int p3, int p4, int p5)  { return Simple({-3210, kNone,      -3045}, true,                                            "LS%d,%d,%d,%d,%d\r\n", p1, p2, p3, p4, p5); }
-ZVX_EXPORT ZVX_DrawRectangle(int p1, int p2, int p3, int p4, int p5) { return Simple({-3214, kNone,      -3065}, true,                                            "X%d,%d,%d,%d,%d\r\n", p1, p2, p3, p4, p5); }
-ZVX_EXPORT ZVX_PrintLabel(unsigned p1, unsigned p2)                  { return Simple({-3234, -3051,      -3050}, InRange(p1, 1u, kU16) && InRange(p2, 1u, kU16),  "W%u,%u\r\n", p1, p2); }
-ZVX_EXPORT ZVX_PrintLabelAuto(unsigned p1, unsigned p2)              { return Simple({-3235, -3053,      -3052}, InRange(p1, 1u, kU16),                           "WA%u,%u\r\n", p1, InRangeOr(p2, 1, kU16, 1)); }
-ZVX_EXPORT ZVX_CutPage(unsigned p1)                                  { return Simple({-3250, kNone,      -3101}, true,                                            "#UM>CP%3u\r\n", InRangeOr(p1, 1, 999, 1)); }
-ZVX_EXPORT ZVX_PrintConfigunation(void)                              { return Simple({-3231, kNone,      -3059}, true,                                            "U\r\n"); }
-ZVX_EXPORT ZVX_Download(void)                                        { return Simple({-3207, kNone,      -3072}, true,                                            "?\r\n"); }
-ZVX_EXPORT ZVX_Reset(void)                                           { return Simple({-3237, kNone,      -3073}, true,                                            "^@\r\n"); }
-ZVX_EXPORT ZVX_FeedBack(void)                                        { return Simple({-3200, kNone,      -3074}, true,                                            "^ee\r\n"); }
-ZVX_EXPORT ZVX_SoftFontList(void)                                    { return Simple({-3246, kNone,      -3014}, true,                                            "EI\r\n"); }
-ZVX_EXPORT ZVX_SoftFontDel(char p1)                                  { return Simple({-3245, -3015,      -3016}, InRange(p1, 'A', 'Z') || p1 == '*',              "EK\"%c\"\r\n", p1); }
-ZVX_EXPORT ZVX_FormList(void)                                        { return Simple({-3226, kNone,      -3018}, true,                                            "FI\r\n"); }
-ZVX_EXPORT ZVX_FormEnd(void)                                         { return Simple({-3225, kNone,      -3017}, true,                                            "FE\r\n"); }
+// export, codes (closed, invalid, send), whether the arguments pass, format and values
+ZVX_EXPORT ZVX_ClearBuffer(void)                                     { return Simple({ZVX_E_CLEAR_BUFFER_CLOSED,               kNone,                           ZVX_E_CLEAR_BUFFER_SEND},              true,                                            "N\r\n"); }
+ZVX_EXPORT ZVX_GetInfo(void)                                         { return Simple({ZVX_E_GET_INFO_CLOSED,                   kNone,                           ZVX_E_GET_INFO_SEND},                  true,                                            "%s", kBanner); }
+ZVX_EXPORT ZVX_SetDarkness(unsigned p1)                              { return Simple({ZVX_E_SET_DARKNESS_CLOSED,               kNone,                           ZVX_E_SET_DARKNESS_SEND},              true,                                            "H%u\r\n", InRangeOr(p1, 0, 20, 10)); }
+ZVX_EXPORT ZVX_SetPrintSpeed(unsigned p1)                            { return Simple({ZVX_E_SET_PRINT_SPEED_CLOSED,            ZVX_E_SET_PRINT_SPEED_INVALID,   ZVX_E_SET_PRINT_SPEED_SEND},           InRange(p1, 0u, 6u),                             "S%u\r\n", p1); }
+ZVX_EXPORT ZVX_SetPrinterState(char p1)                              { return Simple({ZVX_E_SET_PRINTER_STATE_CLOSED,          ZVX_E_SET_PRINTER_STATE_INVALID, ZVX_E_SET_PRINTER_STATE_SEND},         OneOf(p1, "PLDCN"),                              "O%c\r\n", p1); }
+ZVX_EXPORT ZVX_SetDirection(char p1)                                 { return Simple({ZVX_E_SET_DIRECTION_CLOSED,              ZVX_E_SET_DIRECTION_INVALID,     ZVX_E_SET_DIRECTION_SEND},             OneOf(p1, "BT"),                                 "Z%c\r\n", p1); }
+ZVX_EXPORT ZVX_SetLabelHeight(unsigned p1, unsigned p2)              { return Simple({ZVX_E_SET_LABEL_HEIGHT_CLOSED,           kNone,                           ZVX_E_SET_LABEL_HEIGHT_SEND,      kEmptySend}, InRange(p1, 1u, kU16) && InRange(p2, 16u, 240u), "Q%u,%u\r\n", p1, p2); }
+ZVX_EXPORT ZVX_SetLabelWidth(int p1)                                 { return Simple({ZVX_E_SET_LABEL_WIDTH_CLOSED,            kNone,                           ZVX_E_SET_LABEL_WIDTH_SEND},           true,                                            "q%d\r\n", p1); }
+ZVX_EXPORT ZVX_SetCoordinateOrigin(int p1, int p2)                   { return Simple({ZVX_E_SET_COORDINATE_ORIGIN_CLOSED,      kNone,                           ZVX_E_SET_COORDINATE_ORIGIN_SEND},     true,                                            "R%d,%d\r\n", p1, p2); }
+ZVX_EXPORT ZVX_DisableBackFeed(void)                                 { return Simple({ZVX_E_DISABLE_BACK_FEED_CLOSED,          kNone,                           ZVX_E_DISABLE_BACK_FEED_SEND},         true,                                            "JB\r\n"); }
+ZVX_EXPORT ZVX_EnableBackFeed(int p1)                                { return Simple({ZVX_E_ENABLE_BACK_FEED_CLOSED,           kNone,                           ZVX_E_ENABLE_BACK_FEED_SEND},          true,                                            "JF%d\r\n", p1); }
+ZVX_EXPORT ZVX_DisableErrorReport(void)                              { return Simple({ZVX_E_DISABLE_ERROR_REPORT_CLOSED,       kNone,                           ZVX_E_DISABLE_ERROR_REPORT_SEND},      true,                                            "UN\r\n"); }
+ZVX_EXPORT ZVX_EnableErrorReport(void)                               { return Simple({ZVX_E_ENABLE_ERROR_REPORT_CLOSED,        kNone,                           ZVX_E_ENABLE_ERROR_REPORT_SEND},       true,                                            "US\r\n"); }
+ZVX_EXPORT ZVX_EnableFlASH(void)                                     { return Simple({ZVX_E_ENABLE_FLASH_CLOSED,               kNone,                           ZVX_E_ENABLE_FLASH_SEND},              true,                                            "ZN\r\n"); }
+ZVX_EXPORT ZVX_DisableFLASH(void)                                    { return Simple({ZVX_E_DISABLE_FLASH_CLOSED,              kNone,                           ZVX_E_DISABLE_FLASH_SEND},             true,                                            "ZS\r\n"); }
+ZVX_EXPORT ZVX_DrawLineXor(int p1, int p2, int p3, int p4)           { return Simple({ZVX_E_DRAW_LINE_XOR_CLOSED,              kNone,                           ZVX_E_DRAW_LINE_XOR_SEND},             true,                                            "LE%d,%d,%d,%d\r\n", p1, p2, p3, p4); }
+ZVX_EXPORT ZVX_DrawLineOr(int p1, int p2, int p3, int p4)            { return Simple({ZVX_E_DRAW_LINE_OR_CLOSED,               kNone,                           ZVX_E_DRAW_LINE_OR_SEND},              true,                                            "LE%d,%d,%d,%d\r\n", p1, p2, p3, p4); }
+ZVX_EXPORT ZVX_DrawWhiteLine(int p1, int p2, int p3, int p4)         { return Simple({ZVX_E_DRAW_WHITE_LINE_CLOSED,            kNone,                           ZVX_E_DRAW_WHITE_LINE_SEND},           true,                                            "LW%d,%d,%d,%d\r\n", p1, p2, p3, p4); }
+ZVX_EXPORT ZVX_DrawDiagonal(int p1, int p2, int p3, int p4, int p5)  { return Simple({ZVX_E_DRAW_DIAGONAL_CLOSED,              kNone,                           ZVX_E_DRAW_DIAGONAL_SEND},             true,                                            "LS%d,%d,%d,%d,%d\r\n", p1, p2, p3, p4, p5); }
+ZVX_EXPORT ZVX_DrawRectangle(int p1, int p2, int p3, int p4, int p5) { return Simple({ZVX_E_DRAW_RECTANGLE_CLOSED,             kNone,                           ZVX_E_DRAW_RECTANGLE_SEND},            true,                                            "X%d,%d,%d,%d,%d\r\n", p1, p2, p3, p4, p5); }
+ZVX_EXPORT ZVX_PrintLabel(unsigned p1, unsigned p2)                  { return Simple({ZVX_E_PRINT_LABEL_CLOSED,                ZVX_E_PRINT_LABEL_INVALID,       ZVX_E_PRINT_LABEL_SEND},               InRange(p1, 1u, kU16) && InRange(p2, 1u, kU16),  "W%u,%u\r\n", p1, p2); }
+ZVX_EXPORT ZVX_PrintLabelAuto(unsigned p1, unsigned p2)              { return Simple({ZVX_E_PRINT_LABEL_AUTO_CLOSED,           ZVX_E_PRINT_LABEL_AUTO_INVALID,  ZVX_E_PRINT_LABEL_AUTO_SEND},          InRange(p1, 1u, kU16),                           "WA%u,%u\r\n", p1, InRangeOr(p2, 1, kU16, 1)); }
+ZVX_EXPORT ZVX_CutPage(unsigned p1)                                  { return Simple({ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID, kNone,                           ZVX_E_CUT_PAGE_SEND},                  true,                                            "#UM>CP%3u\r\n", InRangeOr(p1, 1, 999, 1)); }
+ZVX_EXPORT ZVX_PrintConfigunation(void)                              { return Simple({ZVX_E_PRINT_CONFIGUNATION_CLOSED,        kNone,                           ZVX_E_PRINT_CONFIGUNATION_SEND},       true,                                            "U\r\n"); }
+ZVX_EXPORT ZVX_Download(void)                                        { return Simple({ZVX_E_DOWNLOAD_CLOSED,                   kNone,                           ZVX_E_DOWNLOAD_SEND},                  true,                                            "?\r\n"); }
+ZVX_EXPORT ZVX_Reset(void)                                           { return Simple({ZVX_E_RESET_CLOSED,                      kNone,                           ZVX_E_RESET_SEND},                     true,                                            "^@\r\n"); }
+ZVX_EXPORT ZVX_FeedBack(void)                                        { return Simple({ZVX_E_FEED_BACK_CLOSED,                  kNone,                           ZVX_E_FEED_BACK_SEND},                 true,                                            "^ee\r\n"); }
+ZVX_EXPORT ZVX_SoftFontList(void)                                    { return Simple({ZVX_E_SOFT_FONT_LIST_CLOSED,             kNone,                           ZVX_E_SOFT_FONT_LIST_SEND},            true,                                            "EI\r\n"); }
+ZVX_EXPORT ZVX_SoftFontDel(char p1)                                  { return Simple({ZVX_E_SOFT_FONT_DEL_CLOSED,              ZVX_E_SOFT_FONT_DEL_INVALID,     ZVX_E_SOFT_FONT_DEL_SEND},             InRange(p1, 'A', 'Z') || p1 == '*',              "EK\"%c\"\r\n", p1); }
+ZVX_EXPORT ZVX_FormList(void)                                        { return Simple({ZVX_E_FORM_LIST_CLOSED,                  kNone,                           ZVX_E_FORM_LIST_SEND},                 true,                                            "FI\r\n"); }
+ZVX_EXPORT ZVX_FormEnd(void)                                         { return Simple({ZVX_E_FORM_END_CLOSED,                   kNone,                           ZVX_E_FORM_END_SEND},                  true,                                            "FE\r\n"); }
 // clang-format on
 
 #undef ZVX_EXPORT

@@ -3,14 +3,15 @@
 #include "commands/checks.h"
 #include "commands/frame.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::commands {
 namespace {
 
-constexpr FrameCodes kTextCodes{-3215, -3002};
-constexpr int kTextInvalid = -3003;
-constexpr FrameCodes kBarcodeCodes{-3208, -3008};
-constexpr int kBarcodeInvalid = -3009;
+constexpr FrameCodes kTextCodes{ZVX_E_DRAW_TEXT_CLOSED, ZVX_E_DRAW_TEXT_SEND};
+constexpr int kTextInvalid = ZVX_E_DRAW_TEXT_INVALID;
+constexpr FrameCodes kBarcodeCodes{ZVX_E_DRAW_BARCODE_CLOSED, ZVX_E_BARCODE_OR_PDF417_SEND};
+constexpr int kBarcodeInvalid = ZVX_E_DRAW_BARCODE_INVALID;
 
 constexpr int kMaxMultiplier = 24;
 constexpr int kFirstLetter = 'A';  // font values below it are resident-font numbers

@@ -7,15 +7,16 @@
 #include "commands/checks.h"
 #include "commands/frame.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::commands {
 namespace {
 
-constexpr FrameCodes kVariableCodes{-3203, -3062};
-constexpr int kVariableInvalid = -3064;  // p1, p2 or p3
-constexpr int kVariableTextInvalid = -3063;
-constexpr FrameCodes kCounterCodes{-3202, -3010};
-constexpr int kCounterInvalid = -3011;
+constexpr FrameCodes kVariableCodes{ZVX_E_DEFINE_VARIABLE_CLOSED, ZVX_E_DEFINE_VARIABLE_SEND};
+constexpr int kVariableInvalid = ZVX_E_DEFINE_VARIABLE_INVALID;  // p1, p2 or p3
+constexpr int kVariableTextInvalid = ZVX_E_DEFINE_VARIABLE_BAD_PROMPT;
+constexpr FrameCodes kCounterCodes{ZVX_E_DEFINE_COUNTER_CLOSED, ZVX_E_DEFINE_COUNTER_SEND};
+constexpr int kCounterInvalid = ZVX_E_DEFINE_COUNTER_INVALID;
 
 constexpr const char* kJustifications = "LCRN";
 

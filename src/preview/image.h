@@ -1,0 +1,40 @@
+// A monochrome picture in dots, one byte per dot (1 = ink), and the ways
+// the printer lays a mask onto it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zvx::preview {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> ink;  // row by row, 1 = black
+
+  Image() = default;
+  Image(int w, int h) : width(w), height(h), ink(static_cast<std::size_t>(w) * h, 0) {}
+  bool At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           ink[static_cast<std::size_t>(y) * width + x] != 0;
+  }
+  void Set(int x, int y, std::uint8_t v) {
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      ink[static_cast<std::size_t>(y) * width + x] = v;
+  }
+};
+
+// How a mask's set dots change the picture: black, exclusive-or, white.
+enum class Paint { kBlack, kXor, kWhite };
+
+// Lays `mask` with its top-left corner at (x, y), turned `rotation` quarter
+// turns clockwise about (x, y). Dots outside the picture are dropped.
+void Lay(Image& image, const Image& mask, int x, int y, int rotation, Paint paint);
+
+// Paints the rectangle [x, x + w) x [y, y + h), clipped to the picture.
+void FillRect(Image& image, long long x, long long y, long long w, long long h, Paint paint);
+
+// The picture turned half a turn (printing bottom first).
+void Turn180(Image& image);
+
+}  // namespace zvx::preview

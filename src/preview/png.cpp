@@ -1,0 +1,77 @@
+#include "preview/png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace zvx::preview {
+
+namespace {
+
+struct FileClose {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The libpng calls, apart from any C++ object: libpng reports errors by
+// longjmp back here.
+bool Encode(std::FILE* file, const Image& image, int scale, png_bytep row, std::size_t rowBytes) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  const int width = image.width * scale;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width),
+               static_cast<png_uint_32>(image.height * scale), 1, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // 203 dots per inch, as pixels per metre.
+  const auto ppm = static_cast<png_uint_32>(203 / 0.0254 / scale + 0.5);
+  png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    std::memset(row, 0xFF, rowBytes);  // 1 is white in greyscale
+    const std::uint8_t* ink = image.ink.data() + static_cast<std::size_t>(y) * image.width;
+    for (int x = 0; x < width; ++x)
+      if (ink[x / scale]) row[x >> 3] &= static_cast<png_byte>(~(0x80 >> (x & 7)));
+    for (int n = 0; n < scale; ++n) png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const Image& image, int scale, const std::string& path, std::string* error) {
+  if (scale < 1 || image.width <= 0 || image.height <= 0 ||
+      static_cast<long long>(image.width) * scale > 0x7FFFFFFF / 8 ||
+      static_cast<long long>(image.height) * scale > 0x7FFFFFFF) {
+    *error = "image size out of range";
+    return false;
+  }
+  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<png_byte> row((static_cast<std::size_t>(image.width) * scale + 7) / 8);
+  if (!Encode(file.get(), image, scale, row.data(), row.size()) || std::fflush(file.get()) != 0 ||
+      std::ferror(file.get())) {
+    *error = path + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zvx::preview

@@ -1,0 +1,142 @@
+#include "preview/resident_font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace zvx::preview {
+
+namespace {
+
+constexpr Cell kCells[] = {{8, 12}, {10, 16}, {12, 20}, {14, 24}, {32, 48}};
+
+// Glyphs kept per cell size and character; dropped all at once beyond this.
+constexpr std::size_t kMaxCachedGlyphs = 4096;
+
+struct Glyph {
+  Image mask;  // the glyph's dots within its cell
+};
+
+class Face {
+ public:
+  Face() {
+    if (FT_Init_FreeType(&library_) != 0) return;
+    const std::string path = FindFile();
+    if (path.empty() || FT_New_Face(library_, path.c_str(), 0, &face_) != 0) face_ = nullptr;
+  }
+  ~Face() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+  }
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+
+  bool Found() const { return face_ != nullptr; }
+
+  const Image& GlyphFor(unsigned char c, Cell cell) {
+    const std::uint64_t key =
+        (std::uint64_t(cell.width) << 40) | (std::uint64_t(cell.height) << 16) | c;
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.mask;
+    if (cache_.size() >= kMaxCachedGlyphs) cache_.clear();
+    return cache_[key].mask = Render(c, cell);
+  }
+
+ private:
+  static std::string FindFile() {
+    std::string file;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return file;
+    FcPattern* pattern =
+        FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono:spacing=mono"));
+    if (pattern) {
+      FcConfigSubstitute(config, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+          file = reinterpret_cast<const char*>(path);
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    return file;
+  }
+
+  // The face scaled so that its advance fills the cell's width and its
+  // ascent and descent its height; the glyph clipped to the cell.
+  Image Render(unsigned char c, Cell cell) {
+    Image mask(cell.width, cell.height);
+    const double upem = face_->units_per_EM;
+    const double advance = face_->max_advance_width > 0 ? face_->max_advance_width : upem * 0.6;
+    const double tall =
+        face_->ascender - face_->descender > 0 ? face_->ascender - face_->descender : upem;
+    const auto pw = static_cast<FT_UInt>(std::max(1L, std::lround(cell.width * upem / advance)));
+    const auto ph = static_cast<FT_UInt>(std::max(1L, std::lround(cell.height * upem / tall)));
+    if (FT_Set_Pixel_Sizes(face_, pw, ph) != 0) return mask;
+    if (FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+      return mask;
+    const FT_GlyphSlot g = face_->glyph;
+    const FT_Bitmap& b = g->bitmap;
+    if (b.pixel_mode != FT_PIXEL_MODE_MONO) return mask;
+    const long baseline = std::lround(face_->ascender * ph / tall);
+    const long left = g->bitmap_left;
+    const long top = baseline - g->bitmap_top;
+    for (unsigned row = 0; row < b.rows; ++row) {
+      const unsigned char* bits = b.buffer + static_cast<long>(row) * b.pitch;
+      for (unsigned col = 0; col < b.width; ++col) {
+        if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
+        mask.Set(static_cast<int>(left + col), static_cast<int>(top + row), 1);
+      }
+    }
+    return mask;
+  }
+
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  std::unordered_map<std::uint64_t, Glyph> cache_;
+};
+
+}  // namespace
+
+Cell ResidentCell(int font) { return kCells[std::clamp(font, 1, 5) - 1]; }
+
+Image DrawCells(std::string_view text, Cell cell, bool* fontFound) {
+  static std::mutex mutex;
+  static Face face;
+  const std::lock_guard lock(mutex);
+  *fontFound = face.Found();
+  Image mask(static_cast<int>(text.size()) * cell.width, cell.height);
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    const int x0 = static_cast<int>(n) * cell.width;
+    const auto c = static_cast<unsigned char>(text[n]);
+    if (!face.Found()) {
+      // A frame one dot inside the cell stands for the letter.
+      for (int x = 1; x < cell.width - 1; ++x) {
+        mask.Set(x0 + x, 1, 1);
+        mask.Set(x0 + x, cell.height - 2, 1);
+      }
+      for (int y = 1; y < cell.height - 1; ++y) {
+        mask.Set(x0 + 1, y, 1);
+        mask.Set(x0 + cell.width - 2, y, 1);
+      }
+      continue;
+    }
+    if (c < 0x21 || (c >= 0x7F && c < 0xA1)) continue;  // blanks and control bytes
+    const Image& g = face.GlyphFor(c, cell);
+    for (int y = 0; y < cell.height; ++y)
+      for (int x = 0; x < cell.width; ++x)
+        if (g.ink[static_cast<std::size_t>(y) * cell.width + x]) mask.Set(x0 + x, y, 1);
+  }
+  return mask;
+}
+
+}  // namespace zvx::preview

@@ -1,0 +1,242 @@
+#include "preview/symbols.h"
+
+#include <zint.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "preview/resident_font.h"
+
+namespace zvx::preview {
+
+namespace {
+
+// Printer type code, zint symbology, zint option_2, add-on digits, and
+// whether the symbology has two bar widths (zint draws its own ratio).
+struct Type {
+  std::string_view code;
+  int symbology;
+  int option2;
+  int addon;
+  bool twoWidths;
+  const char* approximation;
+};
+
+// clang-format off
+constexpr Type kTypes[] = {
+    {"3",   BARCODE_CODE39,      0, 0, true,  nullptr},
+    {"3C",  BARCODE_CODE39,      1, 0, true,  nullptr},
+    {"9",   BARCODE_CODE93,      0, 0, false, nullptr},
+    {"1",   BARCODE_CODE128,     0, 0, false, nullptr},
+    {"1A",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset A drawn with subsets chosen automatically"},
+    {"1B",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset B drawn with subsets chosen automatically"},
+    {"1C",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset C drawn with subsets chosen automatically"},
+    {"0",   BARCODE_GS1_128,     0, 0, false, nullptr},
+    {"1E",  BARCODE_GS1_128,     0, 0, false, nullptr},
+    {"K",   BARCODE_CODABAR,     0, 0, true,  nullptr},
+    {"E30", BARCODE_EANX,        0, 0, false, nullptr},
+    {"E32", BARCODE_EANX,        0, 2, false, nullptr},
+    {"E35", BARCODE_EANX,        0, 5, false, nullptr},
+    {"E80", BARCODE_EANX,        0, 0, false, nullptr},
+    {"E82", BARCODE_EANX,        0, 2, false, nullptr},
+    {"E85", BARCODE_EANX,        0, 5, false, nullptr},
+    {"UA0", BARCODE_UPCA,        0, 0, false, nullptr},
+    {"UA2", BARCODE_UPCA,        0, 2, false, nullptr},
+    {"UA5", BARCODE_UPCA,        0, 5, false, nullptr},
+    {"UE0", BARCODE_UPCE,        0, 0, false, nullptr},
+    {"UE2", BARCODE_UPCE,        0, 2, false, nullptr},
+    {"UE5", BARCODE_UPCE,        0, 5, false, nullptr},
+    {"2",   BARCODE_C25INTER,    0, 0, true,  nullptr},
+    {"2C",  BARCODE_C25INTER,    1, 0, true,  nullptr},
+    {"P",   BARCODE_POSTNET,     0, 0, false, nullptr},
+    {"L",   BARCODE_PLESSEY,     0, 0, true,  nullptr},
+    {"M",   BARCODE_MSI_PLESSEY, 0, 0, true,  nullptr},
+};
+// clang-format on
+
+constexpr int kMaxModule = 40;  // dots
+constexpr int kMaxBarHeight = 8000;
+constexpr int kMaxBox = 4000;
+constexpr long long kMaxDots = 64LL * 1024 * 1024;  // of one symbol's mask
+constexpr int kTextGap = 2;  // dots between the bars and the human-readable line
+
+struct ZintDelete {
+  void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+using ZintSymbol = std::unique_ptr<zint_symbol, ZintDelete>;
+
+bool ModuleSet(const zint_symbol& s, int row, int col) {
+  return (s.encoded_data[row][col >> 3] >> (col & 7)) & 1;
+}
+
+// The GS1 check digit of `digits`.
+char CheckDigit(std::string_view digits) {
+  int sum = 0;
+  int weight = 3;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    sum += (*it - '0') * weight;
+    weight = 4 - weight;
+  }
+  return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+// The data as zint takes it for `type`.
+std::string ZintData(const Type& type, const std::string& data, int* inputMode) {
+  *inputMode = DATA_MODE;
+  if (type.code == "0") {
+    *inputMode = GS1_MODE;
+    const bool digits17 = data.size() == 17 && std::all_of(data.begin(), data.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                          });
+    return "[00]" + data + (digits17 ? std::string(1, CheckDigit(data)) : "");
+  }
+  if (type.code == "1E") {
+    *inputMode = data.find('(') != std::string::npos ? (GS1_MODE | GS1PARENS_MODE) : GS1_MODE;
+    return data;
+  }
+  if (type.addon > 0 && data.size() > static_cast<std::size_t>(type.addon))
+    return data.substr(0, data.size() - type.addon) + "+" + data.substr(data.size() - type.addon);
+  return data;
+}
+
+// The encoded rows as bars `narrow` dots per module and `height` dots in all,
+// shared among the rows in zint's proportions.
+Image Bars(const zint_symbol& s, int narrow, int height) {
+  Image mask(s.width * narrow, height);
+  float total = 0;
+  for (int r = 0; r < s.rows; ++r) total += s.row_height[r];
+  int top = 0;
+  float acc = 0;
+  for (int r = 0; r < s.rows; ++r) {
+    acc += s.row_height[r];
+    const int bottom =
+        s.rows == 1 || total <= 0 ? height : static_cast<int>(height * acc / total + 0.5f);
+    for (int c = 0; c < s.width; ++c)
+      if (ModuleSet(s, r, c)) FillRect(mask, c * narrow, top, narrow, bottom - top, Paint::kBlack);
+    top = bottom;
+  }
+  return mask;
+}
+
+}  // namespace
+
+Image MarkedBox(int width, int height) {
+  width = std::clamp(width, 8, kMaxBox);
+  height = std::clamp(height, 8, kMaxBox);
+  Image box(width, height);
+  FillRect(box, 0, 0, width, 2, Paint::kBlack);
+  FillRect(box, 0, height - 2, width, 2, Paint::kBlack);
+  FillRect(box, 0, 0, 2, height, Paint::kBlack);
+  FillRect(box, width - 2, 0, 2, height, Paint::kBlack);
+  const int steps = std::max(width, height);
+  for (int i = 0; i < steps; ++i) {
+    const int x = static_cast<int>(static_cast<long long>(i) * (width - 1) / steps);
+    const int y = static_cast<int>(static_cast<long long>(i) * (height - 1) / steps);
+    box.Set(x, y, 1);
+    box.Set(width - 1 - x, y, 1);
+  }
+  return box;
+}
+
+Symbol DrawBarcode(const BarcodeRequest& request) {
+  Symbol out;
+  const auto type = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                 [&](const Type& t) { return t.code == request.type; });
+  const int narrow = std::clamp(request.narrow, 1, kMaxModule);
+  const int height = std::clamp(request.height, 1, kMaxBarHeight);
+  if (narrow != request.narrow || height != request.height)
+    out.approximations.push_back("module width or height out of range, drawn as " +
+                                 std::to_string(narrow) + " and " + std::to_string(height) +
+                                 " dots");
+  if (type == std::end(kTypes)) {
+    out.error = "unknown barcode type \"" + request.type + "\"";
+    out.mask = MarkedBox(height * 2, height);
+    return out;
+  }
+  if (type->approximation) out.approximations.push_back(type->approximation);
+  if (type->twoWidths)
+    out.approximations.push_back("wide bars drawn at libzint's own wide:narrow ratio, not " +
+                                 std::to_string(request.wide) + ":" +
+                                 std::to_string(request.narrow));
+  ZintSymbol s(ZBarcode_Create());
+  s->symbology = type->symbology;
+  s->option_2 = type->option2;
+  int mode = DATA_MODE;
+  const std::string data = ZintData(*type, request.data, &mode);
+  s->input_mode = mode;
+  if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(data.data()),
+                      static_cast<int>(data.size())) >= ZINT_ERROR) {
+    out.error = s->errtxt;
+    out.mask = MarkedBox(height * 2, height);
+    return out;
+  }
+  if (static_cast<long long>(s->width) * narrow * height > kMaxDots) {
+    out.error = "the symbol is too large to draw";
+    out.mask = MarkedBox(height * 2, height);
+    return out;
+  }
+  out.mask = Bars(*s, narrow, height);
+  if (!request.readable) return out;
+  // The human-readable line, centred under the bars in resident-font cells.
+  const std::string text = reinterpret_cast<const char*>(s->text);
+  const Cell cell = ResidentCell(narrow <= 1 ? 1 : narrow == 2 ? 2 : 3);
+  bool font = true;
+  const Image line = DrawCells(text, cell, &font);
+  Image both(out.mask.width, height + kTextGap + cell.height);
+  Lay(both, out.mask, 0, 0, 0, Paint::kBlack);
+  Lay(both, line, (out.mask.width - line.width) / 2, height + kTextGap, 0, Paint::kBlack);
+  out.mask = std::move(both);
+  return out;
+}
+
+Symbol DrawPdf417(const Pdf417Request& request) {
+  Symbol out;
+  const int module = request.module == 0 ? 2 : std::clamp(request.module, 1, kMaxModule);
+  const int rowHeight = std::clamp(request.rowHeight, 1, 99);
+  if (request.compaction == 1)
+    out.approximations.push_back("binary compaction not forced: libzint chooses the compaction");
+  auto encode = [&](int columns, ZintSymbol& s) {
+    s.reset(ZBarcode_Create());
+    s->symbology = request.truncated ? BARCODE_PDF417COMP : BARCODE_PDF417;
+    s->option_1 = request.security;
+    s->option_2 = columns;
+    s->option_3 = request.rows > 0 ? request.rows : 0;
+    return ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(request.data.data()),
+                           static_cast<int>(request.data.size())) < ZINT_ERROR;
+  };
+  ZintSymbol s;
+  bool ok = false;
+  if (request.columns > 0 || request.rows > 0 || request.maxWidth <= 0) {
+    ok = encode(request.columns > 0 ? std::min(request.columns, 30) : 0, s);
+  } else {
+    // The widest symbol within the largest width, so the fewest rows.
+    const int overhead = request.truncated ? 35 : 69;
+    int columns = std::min(30, (request.maxWidth / module - overhead) / 17);
+    for (; columns >= 1 && !ok; --columns) {
+      ok = encode(columns, s);
+      if (ok && s->width * module > request.maxWidth) ok = false;
+      if (!ok && s && std::string_view(s->errtxt).find("too long") != std::string_view::npos) break;
+    }
+    if (!ok) {
+      ok = encode(0, s);
+      if (ok) out.approximations.push_back("the symbol is wider than the largest width given");
+    }
+  }
+  if (!ok) {
+    out.error = s ? s->errtxt : "libzint failed";
+    out.mask = MarkedBox(request.maxWidth > 0 ? request.maxWidth : 200,
+                         request.maxHeight > 0 ? request.maxHeight : 100);
+    return out;
+  }
+  if (request.maxHeight > 0 && s->rows * rowHeight > request.maxHeight)
+    out.approximations.push_back("the symbol is taller than the largest height given");
+  out.mask = Image(s->width * module, s->rows * rowHeight);
+  for (int r = 0; r < s->rows; ++r)
+    for (int c = 0; c < s->width; ++c)
+      if (ModuleSet(*s, r, c))
+        FillRect(out.mask, c * module, r * rowHeight, module, rowHeight, Paint::kBlack);
+  return out;
+}
+
+}  // namespace zvx::preview

@@ -1,0 +1,45 @@
+// Barcodes and PDF417 symbols drawn with libzint, as masks in dots.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "preview/image.h"
+
+namespace zvx::preview {
+
+struct Symbol {
+  Image mask;
+  std::vector<std::string> approximations;
+  std::string error;  // set when the symbol could not be made; mask is then a marked box
+};
+
+struct BarcodeRequest {
+  std::string type;  // the printer's type code: "1", "3C", "E30", ...
+  int narrow = 2;    // module width in dots
+  int wide = 4;
+  int height = 50;        // bar height in dots
+  bool readable = false;  // the human-readable line under the bars
+  std::string data;
+};
+
+struct Pdf417Request {
+  int maxWidth = 0;  // dots; 0 = no limit
+  int maxHeight = 0;
+  int security = 0;    // 0..8
+  int compaction = 0;  // 0 automatic, 1 binary
+  int module = 0;      // dots; 0 = 2
+  int rowHeight = 4;   // dots
+  int rows = 0;        // 0 = chosen to fit
+  int columns = 0;
+  bool truncated = false;
+  std::string data;
+};
+
+Symbol DrawBarcode(const BarcodeRequest& request);
+Symbol DrawPdf417(const Pdf417Request& request);
+
+// A frame with both diagonals, standing for a symbol that could not be made.
+Image MarkedBox(int width, int height);
+
+}  // namespace zvx::preview

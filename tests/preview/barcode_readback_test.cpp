@@ -1,0 +1,124 @@
+// Barcodes and PDF417 symbols built by the library, rendered, stored as PNG
+// and read back with zxing-cpp: each must give back the data sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+#include "support/picture.h"
+#include "zvxlab.h"
+
+namespace zvx::test {
+namespace {
+
+struct Readback {
+  const char* type;
+  int rotation;
+  const char* data;
+  const char* format;  // as zxing-cpp names it
+  const char* text;    // what it reads: the data with its check digit, and the add-on
+};
+
+// clang-format off
+const Readback kLinear[] = {
+    {"1",   0, "SHIP-0042",    "Code128", "SHIP-0042"},
+    {"1",   1, "SHIP-0042",    "Code128", "SHIP-0042"},
+    {"1",   2, "SHIP-0042",    "Code128", "SHIP-0042"},
+    {"1",   3, "SHIP-0042",    "Code128", "SHIP-0042"},
+    {"1A",  0, "ABC123",       "Code128", "ABC123"},
+    {"1C",  0, "12345678",     "Code128", "12345678"},
+    {"3",   0, "CODE 39",      "Code39",  "CODE 39"},
+    {"3C",  0, "AB12",         "Code39",  "AB12O"},
+    {"9",   0, "CODE93",       "Code93",  "CODE93"},
+    {"E30", 0, "590123412345", "EAN-13",  "5901234123457"},
+    {"E80", 0, "9638507",      "EAN-8",   "96385074"},
+    {"UA0", 0, "03600029145",  "UPC-A",   "036000291452"},
+    {"UE0", 0, "123456",       "UPC-E",   "01234565"},
+    {"2",   0, "12345678",     "ITF",     "12345678"},
+    {"K",   0, "A40156B",      "Codabar", "40156"},
+    {"E32", 0, "59012341234512", "EAN-13", "5901234123457 12"},
+    {"UA5", 0, "0360002914512345", "UPC-A", "036000291452 12345"},
+    {"UE2", 0, "12345612", "UPC-E", "01234565 12"},
+    {"0",   0, "00012345600000001", "Code128", "00000123456000000012"},  // (00) and check digit
+};
+// clang-format on
+
+class BarcodeReadbackTest : public CaptureTest {
+ protected:
+  void StartLabel(int width, int length) {
+    ASSERT_EQ(ZVX_ClearBuffer(), 0);
+    ASSERT_EQ(ZVX_SetLabelWidth(width), 0);
+    ASSERT_EQ(ZVX_SetLabelHeight(length, 24), 0);
+  }
+  // The labels of everything sent so far, each read back from a PNG file.
+  std::vector<std::vector<Decoded>> ReadLabels(Rendered* rendered = nullptr) {
+    Rendered r = RenderBytes(Sent());
+    std::vector<std::vector<Decoded>> out;
+    for (std::size_t i = 0; i < r.labels.size(); ++i)
+      out.push_back(ReadBarcodes(PngRoundTrip(r.labels[i], "label.png")));
+    if (rendered) *rendered = std::move(r);
+    return out;
+  }
+};
+
+TEST_F(BarcodeReadbackTest, EachLinearCodeReadsBackAsTheDataSent) {
+  for (const Readback& c : kLinear) {
+    StartLabel(832, 800);
+    // Far enough from every edge in all four rotations.
+    ASSERT_EQ(ZVX_DrawBarcode(400, 400, c.rotation, c.type, 2, 5, 80, 'B', c.data), 0);
+    ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
+  }
+  Rendered r;
+  const auto labels = ReadLabels(&r);
+  ASSERT_EQ(labels.size(), std::size(kLinear));
+  EXPECT_TRUE(r.report.warnings.empty());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(std::string(kLinear[i].type) + " rotation " + std::to_string(kLinear[i].rotation));
+    ASSERT_EQ(labels[i].size(), 1u);
+    EXPECT_EQ(labels[i][0].format, kLinear[i].format);
+    EXPECT_EQ(labels[i][0].text, kLinear[i].text);
+  }
+}
+
+TEST_F(BarcodeReadbackTest, Pdf417ReadsBackUpToTheLongestDataAndMarksLongerData) {
+  const std::string digits(2710, '7');
+  StartLabel(832, 400);
+  // The sample label's symbol: the width chosen to fit 240 dots.
+  ASSERT_EQ(
+      ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0, "TO:Dock 7;ORDER:42;QTY:12"),
+      0);
+  ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
+  StartLabel(1600, 1400);
+  ASSERT_EQ(ZVX_DrawBar2D_Pdf417(100, 100, 1400, 1200, 0, 0, 2, 6, 0, 0, 0, 0, digits.c_str()), 0);
+  ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
+  // Security 4, rows and columns given, binary compaction, truncated, turned
+  // a quarter.
+  StartLabel(832, 800);
+  ASSERT_EQ(ZVX_DrawBar2D_Pdf417(500, 100, 0, 0, 4, 1, 3, 9, 20, 4, 1, 1, "Level 4 \"quoted\""), 0);
+  ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
+  // 2710 digits at security level 5 are more than a symbol holds.
+  StartLabel(832, 800);
+  ASSERT_EQ(ZVX_DrawBar2D_Pdf417(10, 10, 300, 200, 5, 0, 0, 4, 0, 0, 0, 0, digits.c_str()), 0);
+  ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
+
+  Rendered r;
+  const auto labels = ReadLabels(&r);
+  ASSERT_EQ(labels.size(), 4u);
+  const char* expected[] = {"TO:Dock 7;ORDER:42;QTY:12", digits.c_str(), "Level 4 \"quoted\""};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(labels[i].size(), 1u);
+    EXPECT_EQ(labels[i][0].format, "PDF417");
+    EXPECT_EQ(labels[i][0].text, expected[i]);
+  }
+  EXPECT_TRUE(labels[3].empty());
+  // The marked box fills the largest width and height given.
+  EXPECT_EQ(InkBox(r.labels[3]), (Box{10, 10, 300, 200}));
+  ASSERT_EQ(r.report.warnings.size(), 1u);
+  EXPECT_NE(r.report.warnings[0].text.find("marked box"), std::string::npos);
+  EXPECT_TRUE(HasNote(r.report.approximations, 14, "binary compaction"));
+}
+
+}  // namespace
+}  // namespace zvx::test

@@ -1,0 +1,13 @@
+// The subcommands of the zvxlab tool. Each lives in a file of its own and
+// adds itself to the application; its callback leaves the tool's exit
+// status in `status`.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace zvx::tool {
+
+void AddPreview(CLI::App& app, int& status);
+void AddCodes(CLI::App& app, int& status);
+
+}  // namespace zvx::tool
