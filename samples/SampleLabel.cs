@@ -38,7 +38,9 @@ static class SampleLabel
               Zvxlab.ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0,
                                           "TO:Dock 7;ORDER:42;QTY:12"));
         Check("ZVX_DrawRectangle(10, 10, 4, 810, 380)", Zvxlab.ZVX_DrawRectangle(10, 10, 4, 810, 380));
-        Check("ZVX_DrawLineOr(10, 190, 800, 4)", Zvxlab.ZVX_DrawLineOr(10, 190, 800, 4));
+        // The line runs between the box's sides: the printer draws it by
+        // exclusive-or, so crossing the box would cut gaps into it.
+        Check("ZVX_DrawLineOr(14, 190, 792, 4)", Zvxlab.ZVX_DrawLineOr(14, 190, 792, 4));
         Check("ZVX_PrintLabel(1, 1)", Zvxlab.ZVX_PrintLabel(1, 1));
         Zvxlab.ClosePort();
         Console.Write("{0,-44} -> {1}\n", "GetErrState()", Zvxlab.GetErrState());

@@ -36,7 +36,9 @@ def main():
     check("ZVX_DrawBar2D_Pdf417(520, 70, ...)",
           zvxlab.draw_pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0, "TO:Dock 7;ORDER:42;QTY:12"))
     check("ZVX_DrawRectangle(10, 10, 4, 810, 380)", zvxlab.draw_rectangle(10, 10, 4, 810, 380))
-    check("ZVX_DrawLineOr(10, 190, 800, 4)", zvxlab.draw_line_or(10, 190, 800, 4))
+    # The line runs between the box's sides: the printer draws it by
+    # exclusive-or, so crossing the box would cut gaps into it.
+    check("ZVX_DrawLineOr(14, 190, 792, 4)", zvxlab.draw_line_or(14, 190, 792, 4))
     check("ZVX_PrintLabel(1, 1)", zvxlab.print_label(1, 1))
     zvxlab.close_port()
     print("%-44s -> %d" % ("GetErrState()", zvxlab.get_err_state()))
