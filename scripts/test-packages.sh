@@ -37,4 +37,7 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-reco
 for route in find_package pkg-config; do
   bash tests/consumers/consume.sh "$route" "$root" "$build" system
 done
+if [[ " ${packages[*]} " == *" zvxlab-tools "* ]]; then
+  [[ $(zvxlab codes -4000) == "-4000 ZVX_E_ALREADY_OPEN"* ]] || { echo "the installed zvxlab tool fails"; exit 1; }
+fi
 echo "test-packages: ${packages[*]} install and serve their consumers"
