@@ -17,6 +17,28 @@ PROTOTYPE = re.compile(r"ZVX_API\s+(int|void)\s+ZVX_CALL\s+(\w+)\s*\(([^)]*)\);"
 CODE = re.compile(r'X\((-?\d+), (\w+), "((?:[^"\\]|\\.)*)", "((?:[^"\\]|\\.)*)"\)')
 PARAM = re.compile(r"^(const char\*|const void\*|unsigned int|int|char)\s*(\w+)$")
 
+# The longest text each field takes, in bytes, as zvxlab.h gives it (the
+# library refuses longer ones): the bindings refuse them before the call.
+NAME_LIMIT = 16
+LIMITS = {
+    ("ZVX_DrawText", "text"): 100,
+    ("ZVX_DrawBarcode", "data"): 100,
+    ("ZVX_DefineVariable", "p4"): 100,
+    ("ZVX_DefineCounter", "p4"): 100,
+    ("ZVX_DefineCounter", "p5"): 100,
+    ("ZVX_DrawBar2D_Pdf417", "data"): 2710,
+    **{(f, "name"): NAME_LIMIT for f in ("ZVX_FormDownload", "ZVX_FormDel", "ZVX_ExecForm", "ZVX_PcxGraphicsDel",
+                                         "ZVX_PcxGraphicsDownload", "ZVX_DrawPcxGraphics",
+                                         "ZVX_DrawTextTrueTypeW")},
+}
+
+# Calls that read a count of bytes from their buffer: the arguments whose
+# product is the count. The bindings refuse a shorter buffer.
+READS = {"Pulse": ("length",), "ZVX_DrawBinGraphics": ("width", "height")}
+
+# The argument that is a resident font: 1..5 as numbers, never the digits.
+FONT = ("ZVX_DrawText", "font")
+
 
 def _unescape(text):
     return re.sub(r"\\(.)", r"\1", text)
@@ -50,6 +72,9 @@ def read_api(include_dir):
                 args.append((p.group(1), p.group(2)))
         only_posix = any(a <= m.start() < b for a, b in posix_only)
         functions.append((name, restype, tuple(args), only_posix))
+    names = {(f, a) for f, _, args, _ in functions for t, a in args if t == "const char*"}
+    if not set(LIMITS) <= names:
+        raise SystemExit("generate.py: limits for arguments zvxlab.h lacks: %s" % (set(LIMITS) - names))
 
     codes = [(int(v), n, _unescape(fn), _unescape(t)) for v, n, fn, t in CODE.findall(codes_header)]
     cancelled_max = int(re.search(r"#define ZVX_CANCELLED_AFTER_MAX_BYTES (\d+)", codes_header).group(1))
@@ -78,6 +103,11 @@ def python_module(api):
     out.append("# (for 0, for a cancelled send, for any other value)")
     out.append("FALLBACK_NAMES = %r" % (api["names"],))
     out.append("FALLBACK_TEXTS = %r" % (api["texts"],))
+    out.append("# (function, argument) -> the longest text the field takes, in bytes")
+    out.append("LIMITS = %r" % (LIMITS,))
+    out.append("# function -> the arguments whose product is the count of bytes it reads")
+    out.append("READS = %r" % (READS,))
+    out.append("FONT = %r" % (FONT,))
     out.append("")
     out.append("# (value, name, functions, meaning)")
     out.append("CODES = (")
@@ -127,13 +157,44 @@ def csharp_source(api):
                    % (field, ", ".join(_csharp_string(v or "") for v in values)))
     out.append("")
     for name, restype, args, only_posix in api["functions"]:
-        if only_posix:
-            out.append("        // Linux only: the library for Windows has no such export.")
-        out.append("        [DllImport(Library, EntryPoint = %s, CallingConvention = CallingConvention.Winapi,"
-                   % _csharp_string(name))
-        out.append("                   CharSet = CharSet.Ansi, ExactSpelling = true)]")
-        params = ", ".join("%s %s" % (CSHARP_TYPES[t], a) for t, a in args)
-        out.append("        public static extern %s %s(%s);" % (CSHARP_TYPES[restype], name, params))
+        # The exports as they are; where texts are taken, once more with
+        # byte[] for them (NUL-terminated bytes in the library's code page).
+        variants = [[CSHARP_TYPES[t] for t, _ in args]]
+        if any(t == "const char*" for t, _ in args):
+            variants.append(["byte[]" if t == "const char*" else CSHARP_TYPES[t] for t, _ in args])
+        for types in variants:
+            if only_posix:
+                out.append("        // Linux only: the library for Windows has no such export.")
+            out.append("        [DllImport(Library, EntryPoint = %s, CallingConvention = CallingConvention.Winapi,"
+                       % _csharp_string(name))
+            out.append("                   CharSet = CharSet.Ansi, ExactSpelling = true)]")
+            params = ", ".join("%s %s" % (t, a) for t, (_, a) in zip(types, args))
+            out.append("        public static extern %s %s(%s);" % (CSHARP_TYPES[restype], name, params))
+    out.append("    }")
+    out.append("")
+    out.append("    public sealed partial class Connection")
+    out.append("    {")
+    for name, restype, args, only_posix in api["functions"]:
+        if restype != "int" or name in ("OpenPort", "GetErrState") or only_posix:
+            continue
+        params = ", ".join("%s %s" % ("string" if t == "const char*" else CSHARP_TYPES[t], a) for t, a in args)
+        values = []
+        for t, a in args:
+            if t == "const char*":
+                values.append("Zvxlab.Text(%s, %s, %s, %d)"
+                              % (_csharp_string(name), _csharp_string(a), a, LIMITS.get((name, a), 0)))
+            elif t == "const void*" and name in READS:
+                values.append("Zvxlab.Buffer(%s, %s, (long)%s)"
+                              % (_csharp_string(name), a, " * (long)".join(READS[name])))
+            elif (name, a) == FONT:
+                values.append("Zvxlab.Font(%s, %s)" % (_csharp_string(name), a))
+            else:
+                values.append(a)
+        method = name[4:] if name.startswith("ZVX_") else name
+        out.append("        /// <summary>%s, its arguments checked; throws for a result other than 0 when"
+                   " the connection checks.</summary>" % name)
+        out.append("        public int %s(%s) =>" % (method, params))
+        out.append("            Done(%s, Zvxlab.%s(%s));" % (_csharp_string(name), name, ", ".join(values)))
     out.append("    }")
     out.append("}")
     return "\n".join(out) + "\n"

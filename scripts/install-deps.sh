@@ -15,7 +15,7 @@ packages=(
   libzint-dev zint libpng-dev libcli11-dev libzxing-dev
   # packaging and the consumers of the installed library
   dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
-  mono-mcs mono-runtime clang lld llvm
+  mono-mcs mono-runtime libmono-i18n-west4.0-cil libmono-i18n-cjk4.0-cil clang lld llvm
 )
 
 missing=()

@@ -3,12 +3,21 @@
 // constants with their names and texts, and a connection that closes its port
 // when disposed.
 //
-// Every export keeps its name and C argument types: int, uint, byte for a C
-// char (a resident font is the number 1..5: pass (byte)3, not (byte)'3'),
-// string for a text (marshalled in the ANSI code page, which is the library's
-// on Windows; UTF-8 on Mono under Linux), byte[] for raw data. On 32-bit
-// Windows the calls are __stdcall (CallingConvention.Winapi).
+// Zvxlab has every export with its name and C argument types: int, uint, byte
+// for a C char (a resident font is the number 1..5: pass 3, not (byte)'3'),
+// string for a text (marshalled by the runtime in the ANSI code page, or
+// UTF-8 under Mono on Linux) or byte[] (NUL-terminated bytes of your own),
+// byte[] for raw data. On 32-bit Windows the calls are __stdcall
+// (CallingConvention.Winapi).
+//
+// A Connection has the same calls without the ZVX_ prefix, checked before the
+// library sees them: texts encoded strictly in the library's code page and no
+// longer than their fields, a font never the digit character, byte counts
+// within their buffers (ZvxlabInputException, nothing sent); and, unless
+// opened with check: false, a result other than 0 thrown as ZvxlabException.
 using System;
+using System.Runtime.InteropServices;
+using System.Text;
 
 namespace ZvxlabSharp
 {
@@ -40,7 +49,78 @@ namespace ZvxlabSharp
         }
 
         /// <summary>Opens a port (0 the capture file, 1..3 LPT, 4..6 COM); throws when it fails.</summary>
-        public static Connection Open(int port) => new Connection(port);
+        public static Connection Open(int port, bool check = true) => new Connection(port, check);
+
+        [DllImport("kernel32.dll")]
+        static extern uint GetACP();
+
+        /// <summary>The code page the library reads texts in: on Windows the ANSI code
+        /// page, elsewhere the one ZVXLAB_CODEPAGE names (CP1252, GBK, ...), else UTF-8.
+        /// Characters it cannot write throw.</summary>
+        public static Encoding LibraryEncoding()
+        {
+            var strict = EncoderFallback.ExceptionFallback;
+            if (Environment.OSVersion.Platform == PlatformID.Win32NT)
+                return Encoding.GetEncoding((int)GetACP(), strict, DecoderFallback.ExceptionFallback);
+            string name = Environment.GetEnvironmentVariable("ZVXLAB_CODEPAGE");
+            if (string.IsNullOrEmpty(name)) return new UTF8Encoding(false, true);
+            try
+            {
+                if (name.StartsWith("CP", StringComparison.OrdinalIgnoreCase) &&
+                    int.TryParse(name.Substring(2), out int number))
+                    return Encoding.GetEncoding(number, strict, DecoderFallback.ExceptionFallback);
+                return Encoding.GetEncoding(name, strict, DecoderFallback.ExceptionFallback);
+            }
+            catch (Exception e) when (e is ArgumentException || e is NotSupportedException)
+            {
+                throw new ZvxlabInputException("the code page " + name + " is unknown to this runtime");
+            }
+        }
+
+        // The checks of a Connection's calls.
+
+        internal static byte[] Text(string function, string arg, string value, int limit)
+        {
+            if (value == null) return null;
+            byte[] bytes;
+            try
+            {
+                bytes = LibraryEncoding().GetBytes(value);
+            }
+            catch (EncoderFallbackException e)
+            {
+                throw new ZvxlabInputException(function + ": " + arg + " has '" + e.CharUnknown +
+                                               "', which the library's code page cannot write");
+            }
+            if (limit > 0 && bytes.Length > limit)
+                throw new ZvxlabInputException(function + ": " + arg + " is " + bytes.Length +
+                                               " bytes long; the field takes at most " + limit);
+            var terminated = new byte[bytes.Length + 1];
+            bytes.CopyTo(terminated, 0);
+            return terminated;
+        }
+
+        internal static byte[] Buffer(string function, byte[] data, long reads)
+        {
+            if (data != null && reads > data.Length)
+                throw new ZvxlabInputException(function + ": the call would read " + reads +
+                                               " bytes from a buffer of " + data.Length);
+            return data;
+        }
+
+        internal static byte Font(string function, byte font)
+        {
+            if (font >= '1' && font <= '5')
+                throw new ZvxlabInputException(function + ": font " + font + " is the character '" + (char)font +
+                                               "', not resident font " + (char)font + ": pass " + (char)font);
+            return font;
+        }
+    }
+
+    /// <summary>An argument the library would misread or refuse; nothing was sent.</summary>
+    public class ZvxlabInputException : ArgumentException
+    {
+        public ZvxlabInputException(string message) : base(message) { }
     }
 
     /// <summary>A result other than 0, with its name and meaning.</summary>
@@ -60,12 +140,19 @@ namespace ZvxlabSharp
         }
     }
 
-    /// <summary>An open port; Dispose closes it (once).</summary>
-    public sealed class Connection : IDisposable
+    /// <summary>An open port with the library's calls as methods; Dispose closes it (once).</summary>
+    public sealed partial class Connection : IDisposable
     {
+        readonly bool check;
         bool closed;
 
-        internal Connection(int port) => Zvxlab.Check(Zvxlab.OpenPort(port), "OpenPort");
+        internal Connection(int port, bool check)
+        {
+            Zvxlab.Check(Zvxlab.OpenPort(port), "OpenPort");
+            this.check = check;
+        }
+
+        int Done(string function, int result) => check ? Zvxlab.Check(result, function) : result;
 
         public void Dispose()
         {

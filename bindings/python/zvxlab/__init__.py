@@ -106,23 +106,6 @@ def encoding():
 
 # ---- argument conversion ----------------------------------------------------------
 
-# The longest text each field takes, in bytes; the library refuses longer ones.
-_NAME_LIMIT = 16
-_LIMITS = {
-    ("ZVX_DrawText", "text"): 100,
-    ("ZVX_DrawBarcode", "data"): 100,
-    ("ZVX_DefineVariable", "p4"): 100,
-    ("ZVX_DefineCounter", "p4"): 100,
-    ("ZVX_DefineCounter", "p5"): 100,
-    ("ZVX_DrawBar2D_Pdf417", "data"): 2710,
-    ("ZVX_FormDownload", "name"): _NAME_LIMIT,
-    ("ZVX_FormDel", "name"): _NAME_LIMIT,
-    ("ZVX_ExecForm", "name"): _NAME_LIMIT,
-    ("ZVX_PcxGraphicsDel", "name"): _NAME_LIMIT,
-    ("ZVX_PcxGraphicsDownload", "name"): _NAME_LIMIT,
-    ("ZVX_DrawPcxGraphics", "name"): _NAME_LIMIT,
-}
-
 _RESIDENT_FONTS = range(1, 6)
 
 
@@ -146,7 +129,7 @@ def _text(function, arg, value):
                                 % (function, arg, value, e.object[e.start:e.end], code_page)) from None
         except LookupError:
             raise ZvxInputError("%s: the code page %s is unknown to Python" % (function, code_page)) from None
-    limit = _LIMITS.get((function, arg))
+    limit = _api.LIMITS.get((function, arg))
     if data is not None and limit is not None and len(data) > limit:
         raise ZvxInputError("%s: %s is %d bytes long; the field takes at most %d"
                             % (function, arg, len(data), limit))
