@@ -75,7 +75,8 @@ def test_check_raises_the_code_with_its_name_and_text(capture):
             p.print_label(0, 1)
         assert (e.value.code, e.value.name, e.value.function) == (-3051, "ZVX_E_PRINT_LABEL_INVALID",
                                                                   "ZVX_PrintLabel")
-        assert e.value.text in str(e.value)
+        assert e.value.args == (-3051, "ZVX_E_PRINT_LABEL_INVALID", zvxlab.result_text(-3051))
+        assert str(e.value) == "ZVX_PrintLabel: -3051 ZVX_E_PRINT_LABEL_INVALID: " + e.value.text
         assert p.print_label(0, 1, check=False) == -3051
         with pytest.raises(zvxlab.ZvxError, match="ZVX_E_ALREADY_OPEN"):
             zvxlab.open(0)

@@ -63,8 +63,11 @@ class ZvxError(Exception):
 
     def __init__(self, code, function=None):
         self.code, self.name, self.text, self.function = code, result_name(code), result_text(code), function
-        where = "%s: " % function if function else ""
-        super().__init__("%s%d %s: %s" % (where, code, self.name, self.text))
+        super().__init__(code, self.name, self.text)
+
+    def __str__(self):
+        where = "%s: " % self.function if self.function else ""
+        return "%s%d %s: %s" % (where, self.code, self.name, self.text)
 
 
 class ZvxInputError(ValueError):
