@@ -9,7 +9,7 @@ namespace zvx::os {
 
 namespace {
 
-struct State {
+struct FaultState {
   std::mutex mutex;
   std::map<Op, int> calls;
   std::map<Op, std::map<int, Fault>> planned;  // call number -> fault
@@ -19,14 +19,14 @@ struct State {
   std::set<void*> blocks;
 };
 
-State& S() {
-  static State* state = new State;  // never destroyed: see FaultInjector
+FaultState& Plan() {
+  static FaultState* state = new FaultState;  // never destroyed: see FaultInjector
   return *state;
 }
 
 // Counts the call and tells whether it is to fail, and how.
-bool Take(Op op, Fault* fault) {
-  State& s = S();
+bool TakeFault(Op op, Fault* fault) {
+  FaultState& s = Plan();
   {
     std::lock_guard lock(s.mutex);
     const int call = ++s.calls[op];
@@ -47,7 +47,7 @@ bool Take(Op op, Fault* fault) {
 
 template <class T>
 void Track(std::set<T>& set, T item, bool made) {
-  std::lock_guard lock(S().mutex);
+  std::lock_guard lock(Plan().mutex);
   if (made) {
     set.insert(item);
   } else {
@@ -55,10 +55,10 @@ void Track(std::set<T>& set, T item, bool made) {
   }
 }
 
-void Made(Handle h) { Track(S().handles, h, true); }
-void Closed(Handle h) { Track(S().handles, h, false); }
-void Allocated(void* p) { Track(S().blocks, p, true); }
-void Freed(void* p) { Track(S().blocks, p, false); }
+void HandleMade(Handle h) { Track(Plan().handles, h, true); }
+void HandleClosed(Handle h) { Track(Plan().handles, h, false); }
+void BlockAllocated(void* p) { Track(Plan().blocks, p, true); }
+void BlockFreed(void* p) { Track(Plan().blocks, p, false); }
 // Count a pending write reports when its completion is asked for, or -1.
 std::int64_t g_pendingCount = -1;
 
@@ -67,24 +67,24 @@ std::int64_t g_pendingCount = -1;
 #define ZVX_FAULT_kErr(name, result, params, args) \
   result name params {                             \
     Fault f;                                       \
-    if (Take(Op::k##name, &f)) return f.err;       \
+    if (TakeFault(Op::k##name, &f)) return f.err;       \
     return NativeApi().name args;                  \
   }
 #define ZVX_FAULT_kValue(name, result, params, args)                \
   result name params {                                              \
     Fault f;                                                        \
-    if (Take(Op::k##name, &f)) return static_cast<result>(f.value); \
+    if (TakeFault(Op::k##name, &f)) return static_cast<result>(f.value); \
     return NativeApi().name args;                                   \
   }
 #define ZVX_FAULT_kHandle(name, result, params, args) \
   result name params {                                \
     Fault f;                                          \
-    if (Take(Op::k##name, &f)) {                      \
+    if (TakeFault(Op::k##name, &f)) {                      \
       *out = kInvalidHandle;                          \
       return f.err;                                   \
     }                                                 \
     const Err e = NativeApi().name args;              \
-    if (e == kErrSuccess) Made(*out);                 \
+    if (e == kErrSuccess) HandleMade(*out);                 \
     return e;                                         \
   }
 #define ZVX_FAULT_kNone(name, result, params, args) \
@@ -102,29 +102,29 @@ ZVX_OS_OPERATIONS(ZVX_FAULT)
 
 void* Alloc(std::size_t size) {
   Fault f;
-  if (Take(Op::kAlloc, &f)) return nullptr;
+  if (TakeFault(Op::kAlloc, &f)) return nullptr;
   void* p = NativeApi().Alloc(size);
-  if (p) Allocated(p);
+  if (p) BlockAllocated(p);
   return p;
 }
 
 void Free(void* p) {
-  if (p) Freed(p);
+  if (p) BlockFreed(p);
   NativeApi().Free(p);
 }
 
 Err CloseHandle(Handle h) {
   Fault f;
-  if (Take(Op::kCloseHandle, &f)) return f.err;
+  if (TakeFault(Op::kCloseHandle, &f)) return f.err;
   const Err e = NativeApi().CloseHandle(h);
-  if (e == kErrSuccess) Closed(h);
+  if (e == kErrSuccess) HandleClosed(h);
   return e;
 }
 
 Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
               Overlapped* ov) {
   Fault f;
-  if (!Take(Op::kWriteFile, &f)) return NativeApi().WriteFile(h, data, size, written, ov);
+  if (!TakeFault(Op::kWriteFile, &f)) return NativeApi().WriteFile(h, data, size, written, ov);
   // An injected success still makes the write: the fault only runs its hook
   // (a Cancel pressed during the write) or shortens it.
   const bool transfer = f.value >= 0 || f.err == kErrIoPending || f.err == kErrSuccess;
@@ -149,7 +149,7 @@ Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* wri
 
 Err GetOverlappedResult(Handle h, Overlapped* ov, std::uint32_t* transferred, bool wait) {
   Fault f;
-  if (Take(Op::kGetOverlappedResult, &f)) {
+  if (TakeFault(Op::kGetOverlappedResult, &f)) {
     *transferred = f.value >= 0 ? static_cast<std::uint32_t>(f.value) : 0;
     return f.err;
   }
@@ -163,7 +163,7 @@ Err GetOverlappedResult(Handle h, Overlapped* ov, std::uint32_t* transferred, bo
 
 Err ReadFile(Handle h, void* buf, std::uint32_t size, std::uint32_t* read) {
   Fault f;
-  if (!Take(Op::kReadFile, &f)) return NativeApi().ReadFile(h, buf, size, read);
+  if (!TakeFault(Op::kReadFile, &f)) return NativeApi().ReadFile(h, buf, size, read);
   if (f.value < 0) {
     *read = 0;
     return f.err;
@@ -190,7 +190,7 @@ const char* OpName(Op op) {
 }
 
 FaultInjector::FaultInjector() {
-  State& s = S();
+  FaultState& s = Plan();
   {
     std::lock_guard lock(s.mutex);
     s.calls.clear();
@@ -210,40 +210,40 @@ FaultInjector::~FaultInjector() {
 }
 
 void FaultInjector::Inject(Op op, int nth, Fault fault) {
-  std::lock_guard lock(S().mutex);
-  S().planned[op][S().calls[op] + nth] = fault;
+  std::lock_guard lock(Plan().mutex);
+  Plan().planned[op][Plan().calls[op] + nth] = fault;
 }
 
 void FaultInjector::InjectFrom(Op op, int nth, Fault fault) {
-  std::lock_guard lock(S().mutex);
-  S().from[op] = {S().calls[op] + nth, fault};
+  std::lock_guard lock(Plan().mutex);
+  Plan().from[op] = {Plan().calls[op] + nth, fault};
 }
 
 void FaultInjector::Clear() {
-  std::lock_guard lock(S().mutex);
-  S().planned.clear();
-  S().from.clear();
+  std::lock_guard lock(Plan().mutex);
+  Plan().planned.clear();
+  Plan().from.clear();
 }
 
 int FaultInjector::Fired() const {
-  std::lock_guard lock(S().mutex);
-  return S().fired;
+  std::lock_guard lock(Plan().mutex);
+  return Plan().fired;
 }
 
 int FaultInjector::Calls(Op op) const {
-  std::lock_guard lock(S().mutex);
-  auto it = S().calls.find(op);
-  return it == S().calls.end() ? 0 : it->second;
+  std::lock_guard lock(Plan().mutex);
+  auto it = Plan().calls.find(op);
+  return it == Plan().calls.end() ? 0 : it->second;
 }
 
 int FaultInjector::LiveHandles() const {
-  std::lock_guard lock(S().mutex);
-  return static_cast<int>(S().handles.size());
+  std::lock_guard lock(Plan().mutex);
+  return static_cast<int>(Plan().handles.size());
 }
 
 int FaultInjector::LiveBlocks() const {
-  std::lock_guard lock(S().mutex);
-  return static_cast<int>(S().blocks.size());
+  std::lock_guard lock(Plan().mutex);
+  return static_cast<int>(Plan().blocks.size());
 }
 
 void SweepFaults(const std::vector<SweepOp>& ops, const std::function<int()>& run,
