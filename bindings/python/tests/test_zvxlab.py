@@ -85,7 +85,6 @@ def test_check_raises_the_code_with_its_name_and_text(capture):
 
 @pytest.mark.parametrize("call, message", [
     (lambda: zvxlab.draw_text(0, 0, 0, "3", 1, 1, "N", "x"), r"font '3' is the character '3'.*pass 3"),
-    (lambda: zvxlab.draw_text(0, 0, 0, 9, 1, 1, "N", "x"), "font 9 is no resident font"),
     (lambda: zvxlab.draw_text(0, 0, 0, 1, 1, 1, "NR", "x"), "style must be one character"),
     (lambda: zvxlab.draw_text(0, 0, 0, 1, 1, 1, "N", "x" * 101), "101 bytes long; the field takes at most 100"),
     (lambda: zvxlab.draw_text(0, 0, 0, 1, 1, 1, "N", "é" * 51), "102 bytes long"),

@@ -140,13 +140,11 @@ def _text(function, arg, value):
 
 
 def _char(function, arg, value):
-    if function == "ZVX_DrawText" and arg == "font":
-        if isinstance(value, str) and len(value) == 1 and value.isdigit():
-            hint = "pass %s (the number)" % value if int(value) in _RESIDENT_FONTS else "fonts are 1..5"
-            raise ZvxInputError("%s: font %r is the character %r (byte %d), not resident font %s: %s"
-                                % (function, value, value, ord(value), value, hint))
-        if isinstance(value, int) and not isinstance(value, bool) and value not in _RESIDENT_FONTS:
-            raise ZvxInputError("%s: font %d is no resident font: they are 1..5, or a letter" % (function, value))
+    # The digits '1'..'5' are bytes 49..53, which the library would take for no font.
+    if (function, arg) == _api.FONT and isinstance(value, str) and len(value) == 1 and value.isdigit():
+        hint = "pass %s (the number)" % value if int(value) in _RESIDENT_FONTS else "fonts are 1..5 or letters"
+        raise ZvxInputError("%s: font %r is the character %r (byte %d), not resident font %s: %s"
+                            % (function, value, value, ord(value), value, hint))
     if isinstance(value, int) and not isinstance(value, bool):
         if not 0 <= value <= 255:
             raise ZvxInputError("%s: %s %d does not fit a byte" % (function, arg, value))
@@ -165,14 +163,6 @@ def _buffer(function, value):
     return bytes(value)
 
 
-# Calls that read a count of bytes from their buffer: the count, from the
-# converted arguments. A buffer shorter than that is refused.
-_READS = {
-    "Pulse": lambda a: a[1],
-    "ZVX_DrawBinGraphics": lambda a: a[2] * a[3],
-}
-
-
 def _convert(function, params, args):
     if len(args) != len(params):
         raise TypeError("%s takes %d arguments (%s), %d given"
@@ -187,9 +177,13 @@ def _convert(function, params, args):
             out.append(_buffer(function, value))
         else:
             out.append(value)
-    if function in _READS:
+    if function in _api.READS:
+        # The call reads as many bytes as the product of these arguments.
+        values = dict(zip((a for _, a in params), out))
         data = next(v for (t, _), v in zip(params, out) if t == "const void*")
-        wanted = _READS[function](out)
+        wanted = 1
+        for arg in _api.READS[function]:
+            wanted *= values[arg]
         if data is not None and wanted > len(data):
             raise ZvxInputError("%s: the call would read %d bytes from a buffer of %d"
                                 % (function, wanted, len(data)))
