@@ -23,6 +23,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZVXLAB developers <zvxlab@localhost>")
   set(CPACK_DEBIAN_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # A program of the tools package that links libzvxlab.so.1 finds it in the
+  # build; the package's dependency on it is the component one below.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
   set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libzvxlab${PROJECT_VERSION_MAJOR})
