@@ -187,7 +187,9 @@ ZVX_API int ZVX_CALL ZVX_PcxGraphicsDel(const char* name);
  * length, then the file's bytes in blocks of 10240. -3229 port closed, -3035 no
  * working memory (not recorded), -3036 file cannot be opened, -3040 name
  * rejected (nothing sent), -3037 a send failed, -3092 the file could not be
- * read to its announced length. */
+ * read to its announced length (what was read is sent, the rest of the
+ * announced length as zero bytes, so the printer stays in step). Only regular
+ * files are sent (a named pipe or a device gives -3036). */
 ZVX_API int ZVX_CALL ZVX_PcxGraphicsDownload(const char* name, const char* path);
 /* "GG": place a stored graphic at x, y. -3213 port closed, -3028 no working
  * memory, -3029 name rejected, -3030 send failed. */
@@ -211,8 +213,9 @@ ZVX_API int ZVX_CALL ZVX_PrintPCX(int x, int y, const char* path);
 ZVX_API int ZVX_CALL Pulse(const void* data, int length, int reserved);
 /* Sends the whole file at `path` unchanged, in blocks of 10240 bytes; records
  * only a failing send. `reserved` is ignored. -1099 port closed, -2222 file
- * cannot be opened, -2224 reading the file failed part-way (not recorded);
- * else the failing block's send result. An empty file sends nothing. */
+ * cannot be opened (or is not a regular file), -2224 reading the file failed
+ * part-way (not recorded); else the failing block's send result. An empty
+ * file sends nothing. */
 ZVX_API int ZVX_CALL OurSendFile(const char* path, int reserved);
 /* Switches the open serial line to `baud`, 8N1, with hardware handshaking
  * (CTS/DSR flow control, DTR/RTS handshake) when `handshaking` is not 0. The
@@ -222,13 +225,17 @@ ZVX_API int ZVX_CALL OurSendFile(const char* path, int reserved);
 ZVX_API int ZVX_CALL SetPCComPort(int baud, int handshaking);
 /* Puts `copies` into the stored job file at `path` ("#BD#", "#CP#", then the
  * count's digits, which are replaced; every other byte stays). Works through
- * "PrnTmp" in the current directory, which replaces the job in one step once
- * complete. Needs an open port (for its buffers) but sends nothing; records
- * nothing. 0, -1099 port closed, -2222 file cannot be opened, -2223 "PrnTmp"
- * cannot be created, -1100 no "#BD#" at the start, -1101 no "#CP#" after it
- * (for these two "PrnTmp" stays, empty or holding "#BD#"), -2224 reading the
- * job failed, -2225 writing "PrnTmp" failed, -2226 replacing the job failed
- * (for these three the job is unchanged and "PrnTmp" removed). */
+ * "PrnTmp" in the current directory, a new file held by this call alone,
+ * which replaces the job in one step once complete; the job keeps its
+ * permissions (and owner where the process may set it), and a symbolic link
+ * to the job stays while the file it names is rewritten. Needs an open port
+ * (for its buffers) but sends nothing; records nothing. 0, -1099 port closed,
+ * -2222 file cannot be opened (or is not a regular file), -2223 "PrnTmp"
+ * cannot be created (another call in the same directory holds it), -1100 no
+ * "#BD#" at the start, -1101 no "#CP#" after it (for these two "PrnTmp"
+ * stays, empty or holding "#BD#"), -2224 reading the job failed, -2225
+ * writing "PrnTmp" failed, -2226 replacing the job failed, a read-only job
+ * included (for these three the job is unchanged and "PrnTmp" removed). */
 ZVX_API int ZVX_CALL ChangeCopies(const char* path, int copies);
 
 /* ---- TrueType text ------------------------------------------------------------ */

@@ -42,7 +42,7 @@
   X(-2223, ZVX_E_TEMP_FILE_NOT_CREATED, "ChangeCopies", "the temporary file cannot be created") \
   X(-2224, ZVX_E_FILE_READ, "OurSendFile", "a read of the file failed part-way") \
   X(-2225, ZVX_E_TEMP_FILE_WRITE, "ChangeCopies", "writing or flushing the temporary file failed") \
-  X(-2226, ZVX_E_JOB_NOT_REPLACED, "ChangeCopies", "the rewritten file cannot replace the original") \
+  X(-2226, ZVX_E_JOB_NOT_REPLACED, "ChangeCopies", "the rewritten file cannot replace the original (or the job is read-only)") \
   X(-3001, ZVX_E_GET_INFO_SEND, "ZVX_GetInfo", "the send failed") \
   X(-3002, ZVX_E_DRAW_TEXT_SEND, "ZVX_DrawText", "the send failed") \
   X(-3003, ZVX_E_DRAW_TEXT_INVALID, "ZVX_DrawText", "an argument is out of range or the text too long") \
@@ -119,7 +119,7 @@
   X(-3081, ZVX_E_TRUETYPE_NO_DEVICE, "ZVX_DrawTextTrueTypeW", "no device to draw the text on") \
   X(-3082, ZVX_E_TRUETYPE_NO_IMAGE, "ZVX_DrawTextTrueTypeW", "no memory for the image") \
   X(-3091, ZVX_E_BIN_GRAPHICS_BAD_SIZE, "ZVX_DrawBinGraphics", "a negative or too large size, or no data") \
-  X(-3092, ZVX_E_PCX_DOWNLOAD_SHORT_FILE, "ZVX_PcxGraphicsDownload", "the file ended early or a read failed") \
+  X(-3092, ZVX_E_PCX_DOWNLOAD_SHORT_FILE, "ZVX_PcxGraphicsDownload", "the file ended early or a read failed (the rest was sent as zero bytes)") \
   X(-3100, ZVX_E_SETTINGS_REFUSED, "SetPCComPort", "the port refused the settings") \
   X(-3101, ZVX_E_CUT_PAGE_SEND, "ZVX_CutPage", "the send failed") \
   X(-3200, ZVX_E_FEED_BACK_CLOSED, "ZVX_FeedBack", "no port open") \
@@ -172,12 +172,21 @@
   X(-4000, ZVX_E_ALREADY_OPEN, "OpenPort", "a port is already open")
 /* clang-format on */
 
+/* The codes as constants: plain ints in C++, so that they compare and mix
+ * with the functions' int results; enumerators (of type int) in C. */
+#ifdef __cplusplus
+static const int ZVX_OK = 0;
+#define ZVX_RESULT_CONSTANT(value, name, functions, meaning) static const int name = value;
+ZVXLAB_RESULT_CODES(ZVX_RESULT_CONSTANT)
+#undef ZVX_RESULT_CONSTANT
+#else
 enum zvx_result {
   ZVX_OK = 0,
 #define ZVX_RESULT_ENUM(value, name, functions, meaning) name = value,
   ZVXLAB_RESULT_CODES(ZVX_RESULT_ENUM)
 #undef ZVX_RESULT_ENUM
 };
+#endif
 
 /* The lowest byte count a cancelled send reports (minus 1 to minus 10239). */
 #define ZVX_CANCELLED_AFTER_MAX_BYTES 10239

@@ -9,6 +9,9 @@ seconds="${1:-30}"
 root="$(pwd)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2
+# One-time allocations that fontconfig's configuration parser loses itself
+# (the tests ignore the same).
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 status=0
 for exe in build/fuzz/fuzz/*_fuzz; do
   name="$(basename "$exe" _fuzz)"

@@ -10,12 +10,16 @@ packages=(
   cmake ninja-build g++ pkg-config googletest clang-format
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
-  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-wqy-microhei
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fontconfig fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   xvfb xdotool imagemagick locales python3 python3-pil
   libzint-dev zint libpng-dev libcli11-dev libzxing-dev
+<<<<<<< HEAD
   # packaging and the consumers of the installed library
   dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
   mono-mcs mono-runtime libmono-i18n-west4.0-cil libmono-i18n-cjk4.0-cil clang lld llvm
+=======
+  clang clang-tidy libclang-rt-dev
+>>>>>>> main
 )
 
 missing=()

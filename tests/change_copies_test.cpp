@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "jobfile/markers.h"
@@ -139,10 +140,89 @@ TEST_F(ChangeCopiesClosedTest, NeedsAnOpenPort) {
   EXPECT_FALSE(fs::exists("PrnTmp"));
 }
 
+// What stands under "PrnTmp" (a file of someone's, or a hard link to one) is
+// replaced by a new file, never written through.
+TEST_F(ChangeCopiesTest, NeverWritesThroughWhatStandsUnderPrnTmp) {
+  const struct {
+    const char* what;
+    void (*plant)(const fs::path& victim);
+  } plants[] = {
+    {"hard link", [](const fs::path& v) { fs::create_hard_link(v, "PrnTmp"); }},
 #if !defined(_WIN32)
+    {"symbolic link", [](const fs::path& v) { fs::create_symlink(v, "PrnTmp"); }},
+    {"dangling symbolic link", [](const fs::path&) { fs::create_symlink("nowhere", "PrnTmp"); }},
+#endif
+  };
+  for (const auto& p : plants) {
+    SCOPED_TRACE(p.what);
+    WriteFileBytes("victim.txt", "keep me");
+    p.plant("victim.txt");
+    EXPECT_EQ(Change("#BD##CP#1;rest", 2), 0);
+    EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#2;rest");
+    EXPECT_EQ(ReadFileBytes("victim.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("PrnTmp")));
+  }
+}
+
+// A read-only job stays as it is (rewriting it would make it writable).
+TEST_F(ChangeCopiesTest, AReadOnlyJobIsRefused) {
+  WriteFileBytes("job.prn", "#BD##CP#1;rest");
+  fs::permissions("job.prn",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const fs::perms before = fs::status("job.prn").permissions();
+  EXPECT_EQ(ChangeCopies("job.prn", 2), -2226);
+  EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#1;rest");
+  EXPECT_EQ(fs::status("job.prn").permissions(), before);
+  EXPECT_FALSE(fs::exists("PrnTmp"));
+  fs::permissions("job.prn", fs::perms::owner_write, fs::perm_options::add);
+}
+
+#if !defined(_WIN32)
+TEST_F(ChangeCopiesTest, TheJobKeepsItsModeAndOwner) {
+  for (const mode_t mode : {0600, 0640, 0604, 0755, 02770}) {
+    SCOPED_TRACE(mode);
+    WriteFileBytes("job.prn", "#BD##CP#1;rest");
+    ASSERT_EQ(::chmod("job.prn", mode), 0);
+    EXPECT_EQ(ChangeCopies("job.prn", 2), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat("job.prn", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#2;rest");
+  }
+  if (::geteuid() != 0) return;  // only the superuser may give a file away
+  ASSERT_EQ(::chown("job.prn", 1234, 4321), 0);
+  EXPECT_EQ(ChangeCopies("job.prn", 3), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat("job.prn", &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 4321u);
+}
+
+// A symbolic link to the job stays a link; the job it names is rewritten.
+TEST_F(ChangeCopiesTest, ALinkToTheJobStaysAndItsJobIsRewritten) {
+  fs::create_directories("jobs");
+  fs::create_directories("links");
+  const struct {
+    const char* link;
+    const char* target;  // as written in the link
+  } rows[] = {{"job.lnk", "jobs/job.prn"}, {"links/job.lnk", "../jobs/job.prn"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.link);
+    WriteFileBytes("jobs/job.prn", "#BD##CP#1;rest");
+    fs::create_symlink(row.target, row.link);
+    EXPECT_EQ(ChangeCopies(row.link, 9), 0);
+    EXPECT_TRUE(fs::is_symlink(row.link));
+    EXPECT_EQ(fs::read_symlink(row.link), row.target);
+    EXPECT_EQ(ReadFileBytes("jobs/job.prn"), "#BD##CP#9;rest");
+    fs::remove(row.link);
+  }
+}
+
 // "PrnTmp" in the current directory cannot be renamed onto another file
-// system: the new job is copied over the old one instead, never leaving it
-// missing.
+// system: the new job is copied beside the old one under a new name of its
+// own, then renamed over it, never leaving it missing; whatever stood under
+// the classic fallback name stays.
 TEST_F(ChangeCopiesTest, JobOnAnotherFileSystem) {
   const fs::path other = "/dev/shm";
   struct stat here {
@@ -151,13 +231,45 @@ TEST_F(ChangeCopiesTest, JobOnAnotherFileSystem) {
       here.st_dev == there.st_dev) {
     GTEST_SKIP() << "no second file system";
   }
-  const fs::path job = other / ("zvx-job-" + std::to_string(::getpid()));
+  const fs::path dir = other / ("zvx-jobs-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path job = dir / "job.prn";
+  const fs::path fallback = dir / "job.prn.zvxtmp";
+  const fs::path victim = dir / "victim.txt";
   const std::string rest = PatternBytes(kBlock + 1);
-  WriteFileBytes(job, "#BD##CP#1;" + rest);
-  EXPECT_EQ(ChangeCopies(job.c_str(), 64), 0);
-  EXPECT_EQ(ReadFileBytes(job), "#BD##CP#64;" + rest);
-  EXPECT_FALSE(fs::exists("PrnTmp"));
-  fs::remove(job);
+  const struct {
+    const char* what;
+    void (*plant)(const fs::path& victim, const fs::path& at);
+  } plants[] = {
+      {"nothing", [](const fs::path&, const fs::path&) {}},
+      {"a file", [](const fs::path&, const fs::path& at) { WriteFileBytes(at, "mine"); }},
+      {"a link", [](const fs::path& v, const fs::path& at) { fs::create_symlink(v, at); }},
+      {"a hard link", [](const fs::path& v, const fs::path& at) { fs::create_hard_link(v, at); }},
+  };
+  for (const auto& p : plants) {
+    SCOPED_TRACE(p.what);
+    WriteFileBytes(job, "#BD##CP#1;" + rest);
+    ASSERT_EQ(::chmod(job.c_str(), 0640), 0);
+    WriteFileBytes(victim, "keep me");
+    p.plant(victim, fallback);
+    const auto planted = fs::exists(fs::symlink_status(fallback))
+                             ? std::optional(ReadFileBytes(fallback))
+                             : std::nullopt;
+    EXPECT_EQ(ChangeCopies(job.c_str(), 64), 0);
+    EXPECT_EQ(ReadFileBytes(job), "#BD##CP#64;" + rest);
+    EXPECT_FALSE(fs::is_symlink(job));
+    struct stat st {};
+    ASSERT_EQ(::stat(job.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFileBytes(victim), "keep me");
+    if (planted) {
+      EXPECT_EQ(ReadFileBytes(fallback), *planted);
+    }
+    EXPECT_FALSE(fs::exists("PrnTmp"));
+    EXPECT_FALSE(test::LeftBehind(dir, {"job.prn", "job.prn.zvxtmp", "victim.txt"}));
+    fs::remove(fallback);
+  }
+  fs::remove_all(dir);
 }
 #endif
 

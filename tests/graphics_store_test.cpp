@@ -124,25 +124,38 @@ TEST_F(GraphicsStoreTest, DownloadOfAFileThatCannotBeOpened) {
   EXPECT_EQ(Sent(), "");
 }
 
-TEST_F(GraphicsStoreTest, ReadFailurePartWayEndsTheDownload) {
+void ShrinkImage() { std::filesystem::resize_file("img.pcx", kBlock + 100); }
+
+// A file that delivers fewer bytes than its length (a read fails, or the
+// file shrank): what was read goes out, and zeros up to the announced
+// length, so the printer takes no later command as image data.
+TEST_F(GraphicsStoreTest, AShortFileIsPaddedToTheAnnouncedLength) {
   const std::string bytes = PatternBytes(2 * kBlock + 1);
-  WriteFileBytes("img.pcx", bytes);
   const std::string header = "GM\"img\"20481\r\n";
+  const std::string zeros(2 * kBlock + 1, '\0');
   struct Row {
     const char* what;
     os::Fault fault;
+    std::size_t delivered;  // bytes of the file that reach the printer
   };
-  const Row rows[] = {{"error", {}}, {"short", {os::kErrSuccess, 100}}};
+  const Row rows[] = {{"second block fails", {}, kBlock},
+                      {"second block short", {os::kErrSuccess, 100}, kBlock + 100},
+                      {"first block empty", {os::kErrSuccess, 0}, 0},
+                      // The file really shrinks after its length was taken.
+                      {"file shrank", {os::kErrSuccess, kBlock, ShrinkImage}, kBlock + 100}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    WriteFileBytes("img.pcx", bytes);
     {
       FaultInjector faults;
-      faults.Inject(Op::kReadFile, 2, row.fault);
+      faults.Inject(Op::kReadFile, row.delivered == 0 ? 1 : 2, row.fault);
       EXPECT_EQ(ZVX_PcxGraphicsDownload("img", "img.pcx"), -3092);
       EXPECT_EQ(faults.LiveHandles(), 0);
     }
     EXPECT_EQ(GetErrState(), -3092);
-    EXPECT_EQ(Sent(), header + bytes.substr(0, kBlock));
+    EXPECT_EQ(ZVX_PcxGraphicsList(), 0);  // the next command follows the padding
+    EXPECT_EQ(Sent(),
+              header + bytes.substr(0, row.delivered) + zeros.substr(row.delivered) + "GI\r\n");
   }
 }
 

@@ -79,7 +79,11 @@ class PcxWriterTest : public test::CaptureTest {
   int Store(const Picture& p, const char* name = "logo") {
     return raster::StoreBitmapAsPcx(p.info, p.rows.data(), name);
   }
-  bool FileLeft() const { return fs::exists(fs::symlink_status(Dir() / "zorvex.pcx")); }
+  // A file the writer made and left (anything but the capture file and what
+  // the test itself put there).
+  bool FileLeft() const {
+    return test::LeftBehind(Dir(), {"PBuffi.txt", "victim.txt", "zorvex.pcx"});
+  }
   // The file the download carried, after checking the commands around it.
   std::string StoredFile(const char* name = "logo") {
     std::string error;
@@ -151,17 +155,53 @@ TEST_F(PcxWriterTest, FailuresRecordTheirCodeAndLeaveNoFile) {
   }
 }
 
-TEST_F(PcxWriterTest, CurrentDirectoryTooLongForThePath) {
-  // 250 characters of directory plus the separator and the name exceed 260.
-  fs::path deep = Dir();
-  while (deep.string().size() < 250) deep /= std::string(20, 'd');
-  fs::create_directories(deep);
-  fs::current_path(deep);
-  EXPECT_EQ(Store(Filled(32, 16, 0xFF)), -3078);
-  EXPECT_EQ(GetErrState(), -3078);
-  EXPECT_FALSE(fs::exists(deep / "zorvex.pcx"));
-  fs::current_path(Dir());
-  EXPECT_EQ(Sent(), "");
+// Every directory whose path, a separator, "zorvex.pcx" and a NUL fit in 260
+// bytes works; one character more fails without making a file.
+TEST_F(PcxWriterTest, CurrentDirectoryUpToTheLongestThatFits) {
+  const struct {
+    std::size_t length;
+    int code;
+  } rows[] = {{200, 0}, {248, 0}, {249, -3078}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.length);
+    const fs::path deep = test::DirectoryOfLength(Dir(), row.length);
+    ASSERT_FALSE(deep.empty());
+    fs::current_path(deep);
+    EXPECT_EQ(Store(Filled(32, 16, 0xFF)), row.code);
+    EXPECT_EQ(GetErrState(), row.code);
+    EXPECT_TRUE(fs::is_empty(deep));
+    fs::current_path(Dir());
+    if (row.code == 0) {
+      EXPECT_EQ(StoredFile().size(), 160u);
+    } else {
+      EXPECT_EQ(Sent(), "");
+    }
+  }
+}
+
+// A write that fails or takes fewer bytes than given, for the header or a
+// row: nothing is sent, the writer's code is recorded and no file remains.
+TEST_F(PcxWriterTest, AFailedOrShortWriteSendsNothing) {
+  const struct {
+    const char* what;
+    int nth;
+    os::Fault fault;
+  } cases[] = {
+      {"header fails", 1, {}},
+      {"header short (disk full)", 1, {os::kErrSuccess}},
+      {"last row fails", 17, {}},
+      {"a row short", 5, {os::kErrSuccess}},
+  };
+  for (const auto& c : cases) {
+    os::FaultInjector faults;
+    faults.Inject(os::Op::kWriteFileSync, c.nth, c.fault);
+    EXPECT_EQ(Store(Filled(32, 16, 0xFF)), -3077) << c.what;
+    EXPECT_EQ(GetErrState(), -3077) << c.what;
+    EXPECT_FALSE(FileLeft()) << c.what;
+    EXPECT_EQ(faults.LiveHandles(), 0) << c.what;
+    EXPECT_EQ(faults.LiveBlocks(), 0) << c.what;
+    EXPECT_EQ(Sent(), "") << c.what;
+  }
 }
 
 TEST_F(PcxWriterTest, TheDownloadsResultIsRecordedOverTheDeletes) {
@@ -174,24 +214,66 @@ TEST_F(PcxWriterTest, TheDownloadsResultIsRecordedOverTheDeletes) {
   EXPECT_EQ(sent.rfind("GM\"logo\"160\r\n", 0), 0u) << sent.substr(0, 20);
 }
 
-TEST_F(PcxWriterTest, ReplacesAnOrdinaryFileOfThatName) {
-  test::WriteFileBytes(Dir() / "zorvex.pcx", std::string(5000, 'x'));
-  ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
-  EXPECT_EQ(StoredFile().size(), 160u);
-  EXPECT_FALSE(FileLeft());
+// What stands under the classic name, a plain file or a link to another
+// file, is neither written nor followed, and stays.
+TEST_F(PcxWriterTest, LeavesWhatStandsUnderTheClassicName) {
+  const fs::path victim = Dir() / "victim.txt";
+  const fs::path classic = Dir() / "zorvex.pcx";
+  const struct {
+    const char* what;
+    void (*plant)(const fs::path& victim, const fs::path& at);
+  } plants[] = {
+    {"plain file", [](const fs::path&, const fs::path& at) { test::WriteFileBytes(at, "x"); }},
+    {"hard link", [](const fs::path& v, const fs::path& at) { fs::create_hard_link(v, at); }},
+#if !defined(_WIN32)
+    {"symbolic link", [](const fs::path& v, const fs::path& at) { fs::create_symlink(v, at); }},
+#endif
+  };
+  for (const auto& p : plants) {
+    SCOPED_TRACE(p.what);
+    test::WriteFileBytes(victim, "keep me");
+    p.plant(victim, classic);
+    ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
+    EXPECT_EQ(test::ReadFileBytes(victim), "keep me");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(classic)));
+    EXPECT_EQ(StoredFile().size(), 160u);
+    EXPECT_FALSE(FileLeft());
+    fs::remove(classic);
+  }
 }
 
-#if !defined(_WIN32)
-TEST_F(PcxWriterTest, NeverWritesThroughALinkPlantedUnderThatName) {
-  const fs::path victim = Dir() / "victim.txt";
-  test::WriteFileBytes(victim, "keep me");
-  fs::create_symlink(victim, Dir() / "zorvex.pcx");
-  ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
-  EXPECT_EQ(test::ReadFileBytes(victim), "keep me");
-  EXPECT_EQ(StoredFile().size(), 160u);
-  EXPECT_FALSE(FileLeft());
-}
+// A neighbour who swaps the written file for a link to a secret before the
+// download gets nothing of the secret sent: the image goes from the handle
+// it was written through.
+fs::path g_swapDir;
+void SwapTheFileForALink() {
+  for (const auto& e : fs::directory_iterator(g_swapDir)) {
+    const std::string n = e.path().filename().string();
+    if (n == "PBuffi.txt" || n == "secret.txt") continue;
+    std::error_code ec;
+    fs::remove(e.path(), ec);  // Windows: refused while the writer holds it
+    if (ec) continue;
+#if defined(_WIN32)
+    fs::copy_file(g_swapDir / "secret.txt", e.path(), ec);
+#else
+    fs::create_symlink(g_swapDir / "secret.txt", e.path(), ec);
 #endif
+  }
+}
+
+TEST_F(PcxWriterTest, ANeighbourSwappingTheFileGetsNothingSent) {
+  g_swapDir = Dir();
+  const std::string secret(4096, 'S');
+  test::WriteFileBytes(Dir() / "secret.txt", secret);
+  os::FaultInjector faults;
+  // The delete command's write, done for real, runs the swap first.
+  faults.Inject(os::Op::kWriteFile, 1, {os::kErrSuccess, 10, SwapTheFileForALink});
+  ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "secret.txt"), secret);
+  const std::string file = StoredFile();
+  EXPECT_EQ(file.size(), 160u);
+  EXPECT_TRUE(test::DecodePcx(file));
+}
 
 TEST(PcxWriterClosedTest, NoPortNoFileRegisterUnchanged) {
   transport::Record(-5);

@@ -32,7 +32,7 @@ TEST_F(NoFontTest, NoFontAtAllIsNoDevice) {
   EXPECT_EQ(result, -3081);
   EXPECT_EQ(GetErrState(), -3081);
   EXPECT_EQ(Sent(), "");
-  EXPECT_FALSE(fs::exists(Dir() / "zorvex.pcx"));
+  EXPECT_FALSE(test::LeftBehind(Dir(), {"PBuffi.txt"}));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class TrueTypeTest : public test::CaptureTest {
     EXPECT_EQ(o.graphic->placedName, a.name);
     return *o.image;
   }
-  bool FileLeft() const { return fs::exists(fs::symlink_status(Dir() / "zorvex.pcx")); }
+  bool FileLeft() const { return test::LeftBehind(Dir(), {"PBuffi.txt"}); }
   // Saves an image for looking at when ZVX_TEST_IMAGES names a directory.
   static void Keep(const test::Image& image, const std::string& name) {
     if (const char* dir = std::getenv("ZVX_TEST_IMAGES")) {
@@ -232,13 +232,15 @@ TEST_F(TrueTypeTest, AFailedPlacementLeavesItsCodeAndReturnsZero) {
   EXPECT_FALSE(FileLeft());
 }
 
-TEST(TrueTypeClosedTest, NoPortNoFontNoFileRegisterUnchanged) {
+class TrueTypeClosedTest : public test::TempDirTest {};
+
+TEST_F(TrueTypeClosedTest, NoPortNoFontNoFileRegisterUnchanged) {
   os::TextFaultInjector text;
   transport::Record(-5);
   EXPECT_EQ(test::DrawText({}), -3216);
   EXPECT_EQ(GetErrState(), -5);
   EXPECT_TRUE(text.Log().empty());
-  EXPECT_FALSE(fs::exists("zorvex.pcx"));
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
 // ---- the image ----------------------------------------------------------------

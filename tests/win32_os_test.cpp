@@ -186,6 +186,22 @@ TEST_F(Win32OsTest, CreateReadWriteReplacesFileButNeverFollowsLink) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 3);  // no leftovers
 }
 
+// A "PrnTmp" that another caller holds is not taken over (the other caller's
+// rewrite would otherwise go to this one's file).
+TEST_F(Win32OsTest, CreateReadWriteRefusesANameInUse) {
+  os::Handle first = os::kInvalidHandle;
+  ASSERT_EQ(Os().OpenFile(Path("PrnTmp").c_str(), os::FileMode::kCreateReadWrite, &first),
+            os::kErrSuccess);
+  std::uint32_t n = 0;
+  EXPECT_EQ(Os().WriteFileSync(first, "first", 5, &n), os::kErrSuccess);
+  os::Handle second = os::kInvalidHandle;
+  EXPECT_NE(Os().OpenFile(Path("PrnTmp").c_str(), os::FileMode::kCreateReadWrite, &second),
+            os::kErrSuccess);
+  Os().CloseHandle(first);
+  EXPECT_EQ(test::ReadFileBytes(Path("PrnTmp")), "first");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 1);  // no leftovers
+}
+
 TEST_F(Win32OsTest, ReplaceFileWithinAndAcrossFileSystems) {
   test::WriteFileBytes(Path("new"), "fresh");
   test::WriteFileBytes(Path("job"), "stale");

@@ -23,9 +23,10 @@ int SendNameCommand(const NameCommand& row, const char* name) {
   if (!transport::IsPortOpen()) return row.closed;
   CommandWriter w = BeginCommand();
   WorkingName copy(name);
-  if (!copy.Allocated()) return Refuse(row.memory);
-  if (!copy.Valid()) return Refuse(row.invalid);
-  if (!w.Printf("%s\"%s\"\r\n", row.letters, copy.Text())) return Refuse(row.invalid);
+  if (!copy.Allocated()) return transport::RecordResult(row.memory);
+  if (!copy.Valid()) return transport::RecordResult(row.invalid);
+  if (!w.Printf("%s\"%s\"\r\n", row.letters, copy.Text()))
+    return transport::RecordResult(row.invalid);
   return SendCommand(row.send);
 }
 

@@ -41,7 +41,7 @@ CommandWriter BeginCommand() {
 int SendCommand(int sendCode) {
   transport::Connection& c = transport::Conn();
   c.sendLength = static_cast<int>(std::strlen(reinterpret_cast<const char*>(c.commandBuffer)));
-  if (transport::SendBuffer() < 0) return Refuse(sendCode);
+  if (transport::SendBuffer() < 0) return transport::RecordResult(sendCode);
   return 0;
 }
 

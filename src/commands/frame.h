@@ -43,12 +43,6 @@ CommandWriter BeginCommand();
 // A negative send result records and returns `sendCode`; otherwise 0.
 int SendCommand(int sendCode);
 
-// Records a validation code and returns it.
-inline int Refuse(int code) {
-  transport::Record(code);
-  return code;
-}
-
 // The frame around `build(CommandWriter&)`, which validates and formats and
 // returns 0 to send or the (negative) validation code to refuse.
 template <class Build>
@@ -56,7 +50,7 @@ int RunFrame(FrameCodes codes, Build&& build) {
   module::StateGuard guard;
   if (!transport::IsPortOpen()) return codes.closed;
   CommandWriter writer = BeginCommand();
-  if (int refused = build(writer); refused < 0) return Refuse(refused);
+  if (int refused = build(writer); refused < 0) return transport::RecordResult(refused);
   return SendCommand(codes.send);
 }
 

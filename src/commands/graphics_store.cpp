@@ -3,15 +3,13 @@
 #include <cstring>
 
 #include "commands/frame.h"
-#include "commands/graphics_codes.h"
 #include "commands/working_name.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::commands {
 
 namespace {
-
-using namespace graphics;
 
 struct NamedCodes {
   FrameCodes frame;
@@ -28,8 +26,9 @@ int RunNamedFrame(const NamedCodes& codes, const char* name, Format&& format) {
   if (!transport::IsPortOpen()) return codes.frame.closed;
   CommandWriter writer = BeginCommand();
   WorkingName copy(name);
-  if (!copy.Allocated()) return codes.recordNoMemory ? Refuse(codes.noMemory) : codes.noMemory;
-  if (!copy.Valid()) return Refuse(codes.rejected);
+  if (!copy.Allocated())
+    return codes.recordNoMemory ? transport::RecordResult(codes.noMemory) : codes.noMemory;
+  if (!copy.Valid()) return transport::RecordResult(codes.rejected);
   format(writer, copy.Text());
   return SendCommand(codes.frame.send);
 }
@@ -48,32 +47,38 @@ const char* PrintName(const char* path) {
 }  // namespace zvx::commands
 
 using namespace zvx::commands;
-using namespace zvx::commands::graphics;
 
 extern "C" ZVX_API int ZVX_CALL ZVX_PcxGraphicsList(void) {
-  return RunFrame({kListClosed, kListSendFailed},
-                  [](CommandWriter& w) { return w.Append("GI\r\n") ? 0 : kListSendFailed; });
+  return RunFrame(
+      {ZVX_E_PCX_GRAPHICS_LIST_CLOSED, ZVX_E_PCX_GRAPHICS_LIST_SEND},
+      [](CommandWriter& w) { return w.Append("GI\r\n") ? 0 : ZVX_E_PCX_GRAPHICS_LIST_SEND; });
 }
 
 extern "C" ZVX_API int ZVX_CALL ZVX_PcxGraphicsDel(const char* name) {
-  return RunNamedFrame({{kDelClosed, kDelSendFailed}, kDelNoMemory, false, kDelNameRejected}, name,
-                       [](CommandWriter& w, const char* n) { w.Printf("GK\"%s\"\r\n", n); });
+  return RunNamedFrame({{ZVX_E_PCX_GRAPHICS_DEL_CLOSED, ZVX_E_PCX_GRAPHICS_DEL_SEND},
+                        ZVX_E_PCX_GRAPHICS_DEL_NO_MEMORY,
+                        false,
+                        ZVX_E_PCX_GRAPHICS_DEL_BAD_NAME},
+                       name, [](CommandWriter& w, const char* n) { w.Printf("GK\"%s\"\r\n", n); });
 }
 
 extern "C" ZVX_API int ZVX_CALL ZVX_DrawPcxGraphics(int x, int y, const char* name) {
   return RunNamedFrame(
-      {{kPlaceClosed, kPlaceSendFailed}, kPlaceNoMemory, true, kPlaceNameRejected}, name,
-      [x, y](CommandWriter& w, const char* n) { w.Printf("GG%d,%d,\"%s\"\r\n", x, y, n); });
+      {{ZVX_E_DRAW_PCX_GRAPHICS_CLOSED, ZVX_E_DRAW_PCX_GRAPHICS_SEND},
+       ZVX_E_DRAW_PCX_GRAPHICS_NO_MEMORY,
+       true,
+       ZVX_E_DRAW_PCX_GRAPHICS_BAD_NAME},
+      name, [x, y](CommandWriter& w, const char* n) { w.Printf("GG%d,%d,\"%s\"\r\n", x, y, n); });
 }
 
 extern "C" ZVX_API int ZVX_CALL ZVX_PrintPCX(int x, int y, const char* path) {
   zvx::module::StateGuard guard;
-  if (!zvx::transport::IsPortOpen()) return kPrintClosed;
-  if (!path) return Refuse(kPrintFailed);
+  if (!zvx::transport::IsPortOpen()) return ZVX_E_PRINT_PCX_CLOSED;
+  if (!path) return zvx::transport::RecordResult(ZVX_E_PRINT_PCX_FAILED);
   const char* name = PrintName(path);
   if (ZVX_PcxGraphicsDel(name) < 0 || ZVX_PcxGraphicsDownload(name, path) < 0 ||
       ZVX_DrawPcxGraphics(x, y, name) < 0) {
-    return Refuse(kPrintFailed);
+    return zvx::transport::RecordResult(ZVX_E_PRINT_PCX_FAILED);
   }
   return 0;
 }

@@ -12,8 +12,6 @@
 namespace zvx::commands {
 namespace {
 
-constexpr int kInvalid = ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID;
-constexpr int kSendFailed = ZVX_E_BARCODE_OR_PDF417_SEND;
 constexpr std::size_t kMaxData = 2710;
 
 // The fixed fields (twelve numbers of at most eleven characters, and 24
@@ -41,11 +39,13 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int p3, int p
   CommandWriter w = open ? BeginCommand() : CommandWriter(scratch, sizeof scratch);
   if (!InRange(cValue, 0, 1) || !InRange(oValue, 0, 3) || !InRange(xValue, 0, 8) ||
       !InRange(yValue, 4, 99) || !InRange(sValue, 0, 8) || !InRange(tValue, 0, 1) || !IsData(data))
-    return Refuse(kInvalid);
+    return zvx::transport::RecordResult(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
   if (!w.Printf("b%d,%d,P,%d,%d,s%d,c%d,x%d,y%d,r%d,l%d,t%d,o%d,\"", x, y, p3, p4, sValue, cValue,
                 xValue, yValue, rValue, lValue, tValue, oValue) ||
       !w.Append(data) || !w.Append("\"\r\n"))
-    return Refuse(kInvalid);
-  if (open) return SendCommand(kSendFailed);
-  return zvx::transport::SendBuffer() < 0 ? Refuse(kSendFailed) : 0;
+    return zvx::transport::RecordResult(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
+  if (open) return SendCommand(ZVX_E_BARCODE_OR_PDF417_SEND);
+  return zvx::transport::SendBuffer() < 0
+             ? zvx::transport::RecordResult(ZVX_E_BARCODE_OR_PDF417_SEND)
+             : 0;
 }

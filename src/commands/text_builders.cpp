@@ -9,9 +9,7 @@ namespace zvx::commands {
 namespace {
 
 constexpr FrameCodes kTextCodes{ZVX_E_DRAW_TEXT_CLOSED, ZVX_E_DRAW_TEXT_SEND};
-constexpr int kTextInvalid = ZVX_E_DRAW_TEXT_INVALID;
 constexpr FrameCodes kBarcodeCodes{ZVX_E_DRAW_BARCODE_CLOSED, ZVX_E_BARCODE_OR_PDF417_SEND};
-constexpr int kBarcodeInvalid = ZVX_E_DRAW_BARCODE_INVALID;
 
 constexpr int kMaxMultiplier = 24;
 constexpr int kFirstLetter = 'A';  // font values below it are resident-font numbers
@@ -34,13 +32,13 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char fo
     char quoted[kQuotedTextSize];
     if (!IsRotation(rotation) || !IsFont(font) || !InRange(hMultiplier, 1, kMaxMultiplier) ||
         !InRange(vMultiplier, 1, kMaxMultiplier) || !OneOf(style, "NR") || !QuoteText(text, quoted))
-      return kTextInvalid;
+      return ZVX_E_DRAW_TEXT_INVALID;
     // The fixed fields with the font as a number or as the letter, then the quoted text.
     const bool fixed = font < kFirstLetter ? w.Printf("T%d,%d,%d,%d,%d,%d,%c,", x, y, rotation,
                                                       font, hMultiplier, vMultiplier, style)
                                            : w.Printf("T%d,%d,%d,%c,%d,%d,%c,", x, y, rotation,
                                                       font, hMultiplier, vMultiplier, style);
-    return fixed && w.Append(quoted) ? 0 : kTextInvalid;
+    return fixed && w.Append(quoted) ? 0 : ZVX_E_DRAW_TEXT_INVALID;
   });
 }
 
@@ -51,11 +49,11 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation, cons
     char quoted[kQuotedTextSize];
     if (!IsRotation(rotation) || !OneOf(p8, "NB") || !QuoteText(data, quoted) || !barcodeType ||
         HasLineBreak(barcodeType))
-      return kBarcodeInvalid;
+      return ZVX_E_DRAW_BARCODE_INVALID;
     // A barcode type too long for the command buffer is refused whole.
     return w.Printf("B%d,%d,%d,%s,%d,%d,%d,%c,%s", x, y, rotation, barcodeType, p5, p6, p7, p8,
                     quoted)
                ? 0
-               : kBarcodeInvalid;
+               : ZVX_E_DRAW_BARCODE_INVALID;
   });
 }

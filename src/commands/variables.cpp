@@ -13,10 +13,7 @@ namespace zvx::commands {
 namespace {
 
 constexpr FrameCodes kVariableCodes{ZVX_E_DEFINE_VARIABLE_CLOSED, ZVX_E_DEFINE_VARIABLE_SEND};
-constexpr int kVariableInvalid = ZVX_E_DEFINE_VARIABLE_INVALID;  // p1, p2 or p3
-constexpr int kVariableTextInvalid = ZVX_E_DEFINE_VARIABLE_BAD_PROMPT;
 constexpr FrameCodes kCounterCodes{ZVX_E_DEFINE_COUNTER_CLOSED, ZVX_E_DEFINE_COUNTER_SEND};
-constexpr int kCounterInvalid = ZVX_E_DEFINE_COUNTER_INVALID;
 
 constexpr const char* kJustifications = "LCRN";
 
@@ -39,10 +36,10 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DefineVariable(unsigned int p1, unsigned int
   using namespace zvx::commands;
   return RunFrame(kVariableCodes, [&](CommandWriter& w) {
     if (!InRange(p1, 0u, 99u) || !InRange(p2, 1u, 99u) || !OneOf(p3, kJustifications))
-      return kVariableInvalid;
+      return ZVX_E_DEFINE_VARIABLE_INVALID;
     char quoted[kQuotedTextSize];
-    if (!QuoteText(p4, quoted)) return kVariableTextInvalid;
-    return w.Printf("V%u,%u,%c\r\n%s", p1, p2, p3, quoted) ? 0 : kVariableInvalid;
+    if (!QuoteText(p4, quoted)) return ZVX_E_DEFINE_VARIABLE_BAD_PROMPT;
+    return w.Printf("V%u,%u,%c\r\n%s", p1, p2, p3, quoted) ? 0 : ZVX_E_DEFINE_VARIABLE_INVALID;
   });
 }
 
@@ -54,7 +51,8 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DefineCounter(int p1, int p2, char p3, const
     char quoted[kQuotedTextSize];
     if (!InRange(p1, 0, 9) || !InRange(p2, 1, 40) || !OneOf(p3, kJustifications) ||
         !TextLine(p4, line) || !QuoteText(p5, quoted))
-      return kCounterInvalid;
-    return w.Printf("C%d,%d,%c,%s,%s\r\n", p1, p2, p3, line, quoted) ? 0 : kCounterInvalid;
+      return ZVX_E_DEFINE_COUNTER_INVALID;
+    return w.Printf("C%d,%d,%c,%s,%s\r\n", p1, p2, p3, line, quoted) ? 0
+                                                                     : ZVX_E_DEFINE_COUNTER_INVALID;
   });
 }

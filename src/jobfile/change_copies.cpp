@@ -2,30 +2,23 @@
 // the count's digits, the rest unchanged). The rewrite goes to "PrnTmp" in the
 // current directory, is flushed, and then replaces the source in one step, so
 // that at every moment the source path holds either the old job or the whole
-// new one. Nothing is sent; the connection only lends its two buffers.
+// new one. "PrnTmp" is held for this call alone from its creation until it
+// has become the job: a second caller in the same directory is refused
+// instead of taking it over. Nothing is sent; the connection only lends its
+// two buffers.
 #include <cstdio>
 #include <cstring>
 
 #include "jobfile/markers.h"
 #include "module/state_guard.h"
 #include "os/file.h"
-#include "transport/codes.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::jobfile {
 
 namespace {
-
-using transport::kCannotOpen;
-using transport::kNoPort;
-using transport::kReadFailed;
-
-constexpr int kNoBeginMarker = -1100;
-constexpr int kNoCopiesMarker = -1101;
-constexpr int kNoTemporary = -2223;
-constexpr int kWriteFailed = -2225;  // writing or flushing the temporary file
-constexpr int kReplaceFailed = -2226;
 
 constexpr char kTemporary[] = "PrnTmp";
 constexpr std::uint32_t kMarkerSize = 4;
@@ -35,8 +28,8 @@ struct ExpectedMarker {
   int number;
   int missingCode;
 };
-constexpr ExpectedMarker kHeader[] = {{kMarkerBeginData, kNoBeginMarker},
-                                      {kMarkerCopies, kNoCopiesMarker}};
+constexpr ExpectedMarker kHeader[] = {{kMarkerBeginData, ZVX_E_TOO_LONG_OR_NO_JOB_MARKER},
+                                      {kMarkerCopies, ZVX_E_NO_COPIES_MARKER}};
 
 bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 
@@ -45,50 +38,49 @@ bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 int Rewrite(os::File& source, os::File& temp, int copies, unsigned char* buf, unsigned char* work) {
   for (const ExpectedMarker& m : kHeader) {
     std::uint32_t got = 0;
-    if (source.Read(buf, kMarkerSize, &got) != os::kErrSuccess) return kReadFailed;
+    if (source.Read(buf, kMarkerSize, &got) != os::kErrSuccess) return ZVX_E_FILE_READ;
     buf[got] = 0;  // a NUL among the bytes read ends the text there
     if (got < kMarkerSize || ClassifyMarker(reinterpret_cast<const char*>(buf)) != m.number) {
       return m.missingCode;
     }
-    if (!temp.WriteAll(buf, kMarkerSize)) return kWriteFailed;
+    if (!temp.WriteAll(buf, kMarkerSize)) return ZVX_E_TEMP_FILE_WRITE;
   }
   // The old count's digits are dropped; the byte after them stays.
   unsigned char stop = 0;
   std::uint32_t got = 0;
   do {
-    if (source.Read(&stop, 1, &got) != os::kErrSuccess) return kReadFailed;
+    if (source.Read(&stop, 1, &got) != os::kErrSuccess) return ZVX_E_FILE_READ;
   } while (got == 1 && IsDigit(stop));
   auto* count = reinterpret_cast<char*>(work);
   auto length = static_cast<std::uint32_t>(std::snprintf(count, kCountRoom, "%d", copies));
   if (got == 1) work[length++] = stop;
-  if (!temp.WriteAll(work, length)) return kWriteFailed;
+  if (!temp.WriteAll(work, length)) return ZVX_E_TEMP_FILE_WRITE;
   for (;;) {
-    if (source.Read(buf, transport::kBufferSize, &got) != os::kErrSuccess) return kReadFailed;
+    if (source.Read(buf, transport::kBufferSize, &got) != os::kErrSuccess) return ZVX_E_FILE_READ;
     if (got == 0) break;
-    if (!temp.WriteAll(buf, got)) return kWriteFailed;
+    if (!temp.WriteAll(buf, got)) return ZVX_E_TEMP_FILE_WRITE;
   }
-  if (!temp.Flush() || !temp.Close()) return kWriteFailed;
-  return 0;
+  return temp.Flush() ? 0 : ZVX_E_TEMP_FILE_WRITE;
 }
 
 int ChangeCopiesOf(const char* path, int copies) {
-  if (!transport::IsPortOpen()) return kNoPort;
+  if (!transport::IsPortOpen()) return ZVX_E_PASS_THROUGH_CLOSED;
   transport::Connection& c = transport::Conn();
   std::memset(c.commandBuffer, 0, transport::kBufferSize);
   std::memset(c.workBuffer, 0, transport::kBufferSize);
   c.sendLength = 0;
   os::File source;
-  if (!source.Open(path, os::FileMode::kReadExclusive)) return kCannotOpen;
+  if (!source.Open(path, os::FileMode::kReadExclusive)) return ZVX_E_FILE_NOT_OPENED;
   os::File temp;
-  if (!temp.Open(kTemporary, os::FileMode::kCreateReadWrite)) return kNoTemporary;
+  if (!temp.Open(kTemporary, os::FileMode::kCreateReadWrite)) return ZVX_E_TEMP_FILE_NOT_CREATED;
   int result = Rewrite(source, temp, copies, c.commandBuffer, c.workBuffer);
   // Without its markers the job stays as it is, and so does "PrnTmp" (empty,
   // or holding "#BD#").
-  if (result == kNoBeginMarker || result == kNoCopiesMarker) return result;
+  if (result == ZVX_E_TOO_LONG_OR_NO_JOB_MARKER || result == ZVX_E_NO_COPIES_MARKER) return result;
   source.Close();
-  temp.Close();
+  // Still open (and so still ours) while it replaces the job.
   if (result == 0 && os::Api().ReplaceFile(kTemporary, path) != os::kErrSuccess) {
-    result = kReplaceFailed;
+    result = ZVX_E_JOB_NOT_REPLACED;
   }
   // After a failure the source is intact; the partial rewrite goes.
   if (result != 0) os::Api().DeleteFile(kTemporary);

@@ -67,24 +67,24 @@ std::int64_t g_pendingCount = -1;
 #define ZVX_FAULT_kErr(name, result, params, args) \
   result name params {                             \
     Fault f;                                       \
-    if (TakeFault(Op::k##name, &f)) return f.err;       \
+    if (TakeFault(Op::k##name, &f)) return f.err;  \
     return NativeApi().name args;                  \
   }
-#define ZVX_FAULT_kValue(name, result, params, args)                \
-  result name params {                                              \
-    Fault f;                                                        \
+#define ZVX_FAULT_kValue(name, result, params, args)                     \
+  result name params {                                                   \
+    Fault f;                                                             \
     if (TakeFault(Op::k##name, &f)) return static_cast<result>(f.value); \
-    return NativeApi().name args;                                   \
+    return NativeApi().name args;                                        \
   }
 #define ZVX_FAULT_kHandle(name, result, params, args) \
   result name params {                                \
     Fault f;                                          \
-    if (TakeFault(Op::k##name, &f)) {                      \
+    if (TakeFault(Op::k##name, &f)) {                 \
       *out = kInvalidHandle;                          \
       return f.err;                                   \
     }                                                 \
     const Err e = NativeApi().name args;              \
-    if (e == kErrSuccess) HandleMade(*out);                 \
+    if (e == kErrSuccess) HandleMade(*out);           \
     return e;                                         \
   }
 #define ZVX_FAULT_kNone(name, result, params, args) \

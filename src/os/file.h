@@ -14,10 +14,13 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // False when the file cannot be opened (a null path included).
-  bool Open(const char* path, FileMode mode) {
+  // False when the file cannot be opened (a null path included); `err`
+  // receives the reason.
+  bool Open(const char* path, FileMode mode, Err* err = nullptr) {
     Close();
-    if (!path || Api().OpenFile(path, mode, &handle_) != kErrSuccess || !IsValid(handle_)) {
+    const Err e = path ? Api().OpenFile(path, mode, &handle_) : kErrInvalidParameter;
+    if (err) *err = e;
+    if (e != kErrSuccess || !IsValid(handle_)) {
       handle_ = kInvalidHandle;
       return false;
     }
@@ -37,6 +40,8 @@ class File {
     return Api().WriteFileSync(handle_, buf, size, &done) == kErrSuccess && done == size;
   }
   bool Flush() { return Api().FlushFile(handle_) == kErrSuccess; }
+  // Back to the first byte.
+  bool Rewind() { return Api().SetFilePointer(handle_, 0) == kErrSuccess; }
   bool Size(std::uint64_t* size) { return Api().GetFileSize(handle_, size) == kErrSuccess; }
   // False when closing reported an error (data may not have reached the disk).
   bool Close() {

@@ -112,7 +112,8 @@
   /* ---- files ---- */                                                                            \
   X(OpenFile, Err, (const char* path, FileMode mode, Handle* out), (path, mode, out), kHandle,     \
     "Caller's thread; never blocks. Opens a file as `mode` says (FileMode); 0 with *out, else "    \
-    "the system's error (32 when the sharing rules refuse it).")                                   \
+    "the system's error (32 when the sharing rules refuse it, 80 when kCreateNew finds the "       \
+    "name taken).")                                                                                \
   X(ReadFile, Err, (Handle h, void* buf, std::uint32_t size, std::uint32_t* read),                 \
     (h, buf, size, read), kCustom,                                                                 \
     "Caller's thread. Reads up to `size` bytes (fewer only at the end of the file); 0 or the "     \
@@ -123,12 +124,17 @@
     "full) with *written the bytes that went.")                                                    \
   X(FlushFile, Err, (Handle h), (h), kErr,                                                         \
     "Caller's thread; blocks until the file's data is on the disk. 0 or the error.")               \
+  X(SetFilePointer, Err, (Handle h, std::uint64_t offset), (h, offset), kErr,                      \
+    "Caller's thread; never blocks. Moves a file's position to `offset` from its start; 0 or "     \
+    "the error.")                                                                                  \
   X(DeleteFile, Err, (const char* path), (path), kErr,                                             \
     "Caller's thread; never blocks. Removes the file (not a link's target); 0 or the error.")      \
   X(ReplaceFile, Err, (const char* from, const char* to), (from, to), kErr,                        \
     "Caller's thread. Puts `from` in the place of `to` in one step (rename over it); across "      \
-    "file systems copies it over `to`, flushed, never leaving `to` missing, then removes "         \
-    "`from`. 0 or the error.")                                                                     \
+    "file systems copies it, under a new name of its own beside `to` and flushed, over `to`, "     \
+    "never leaving `to` missing, then removes `from`. The new `to` keeps the old one's "          \
+    "permissions (and owner where the process may); a read-only `to` is refused (5) and stays; "  \
+    "a symbolic link `to` stays and the file it names is replaced. 0 or the error.")              \
   X(GetCurrentDirectory, std::uint32_t, (char* buf, std::uint32_t size), (buf, size), kValue,      \
     "Caller's thread; never blocks. GetCurrentDirectoryA: the length written (without NUL), the "  \
     "length needed (with NUL) when `size` is too small, 0 on failure.")

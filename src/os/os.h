@@ -34,6 +34,8 @@ inline constexpr Err kErrFileNotFound = 2;
 inline constexpr Err kErrAccessDenied = 5;
 inline constexpr Err kErrNotEnoughMemory = 8;
 inline constexpr Err kErrGenFailure = 31;
+inline constexpr Err kErrSharingViolation = 32;
+inline constexpr Err kErrFileExists = 80;
 inline constexpr Err kErrInvalidParameter = 87;
 inline constexpr Err kErrIoIncomplete = 996;
 inline constexpr Err kErrIoPending = 997;
@@ -110,13 +112,21 @@ inline constexpr std::uint32_t kWaitObject0 = 0;
 inline constexpr std::uint32_t kWaitTimeout = 258;
 inline constexpr std::uint32_t kWaitFailed = 0xFFFFFFFFu;
 
-// How a file is opened by OpenFile.
+// How a file is opened by OpenFile. The two read modes open regular files
+// only (a named pipe or a device is refused at once, without blocking). No
+// create mode ever writes through a link (symbolic or hard) planted under
+// the name.
 enum class FileMode {
-  kReadShareAll,     // read only, others may read, write and delete
-  kReadExclusive,    // read only, no sharing
-  kCreateWrite,      // create or truncate, write only
-  kCreateReadWrite,  // create or truncate, read and write, shared for read/write;
-                     // never follows a symbolic link planted under the name
+  kReadShareAll,   // read only, others may read, write and delete
+  kReadExclusive,  // read only, no sharing
+  kCreateWrite,    // create or truncate, write only
+  // A new, empty file under the name for this opener alone, read and write:
+  // whatever stands there is replaced, never written; a name that another
+  // opener holds gives kErrSharingViolation.
+  kCreateReadWrite,
+  // A new file, read and write, for this opener alone; kErrFileExists when
+  // anything stands under the name.
+  kCreateNew,
 };
 
 // ---- dialogs -------------------------------------------------------------

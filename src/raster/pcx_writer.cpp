@@ -1,16 +1,24 @@
 #include "raster/pcx_writer.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
-#include "os/os.h"
+#include "commands/pcx_download.h"
+#include "os/file.h"
 #include "raster/pcx_row.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::raster {
 
 namespace {
+
+// Names tried before the writer gives up on the directory.
+constexpr int kNameAttempts = 64;
 
 void Put16(std::uint8_t* at, std::uint32_t value) {
   at[0] = static_cast<std::uint8_t>(value);
@@ -30,73 +38,86 @@ void FillHeader(std::uint8_t* h, const BitmapInfoHeader& info) {
   Put16(h + 68, 1);  // palette information
 }
 
-// The current directory, the separator and the file name; false when the
-// directory cannot be read or the whole path does not fit `size` bytes.
-bool BuildPath(char* path, std::uint32_t size) {
+// The next candidate file name, "zvNNNN.pcx": as long as the classic
+// "zorvex.pcx", so that every directory with room for that name has room for
+// these. The sequence starts at random in each process.
+void NextName(char* out) {
+  static std::atomic<unsigned> next{std::random_device{}()};
+  std::snprintf(out, sizeof kPcxFileNameExample, "zv%04x.pcx", next++ & 0xFFFFu);
+}
+
+// The current directory and its separator, the start of every candidate
+// path; false when the directory cannot be read or a whole path (with a
+// file name and its NUL) would not fit `size` bytes.
+bool BuildDirectory(char* path, std::uint32_t size, std::size_t* length) {
   const std::uint32_t n = os::Api().GetCurrentDirectory(path, size);
   if (n == 0 || n >= size) return false;
   const char* sep = os::PathSeparator();
-  if (n + std::strlen(sep) + std::strlen(kPcxFileName) + 1 > size) return false;
+  if (n + std::strlen(sep) + sizeof kPcxFileNameExample > size) return false;
   std::strcat(path, sep);
-  std::strcat(path, kPcxFileName);
+  *length = std::strlen(path);
   return true;
 }
 
-int Fail(int code) {
-  transport::Record(code);
-  return code;
+// Creates a new file of a name nobody else uses in the current directory,
+// never through anything standing there; `path` receives its full path.
+bool CreateTemporary(os::File& file, char* path, std::uint32_t size) {
+  std::size_t directory = 0;
+  if (!BuildDirectory(path, size, &directory)) return false;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    NextName(path + directory);
+    os::Err err = os::kErrSuccess;
+    if (file.Open(path, os::FileMode::kCreateNew, &err)) return true;
+    if (err != os::kErrFileExists) return false;
+  }
+  return false;
+}
+
+// Writes the header and the coded rows; 0 or a failure code.
+int WriteImage(os::File& file, const std::uint8_t* header, const BitmapInfoHeader& info,
+               const std::uint8_t* rows, std::uint8_t* row) {
+  if (!file.WriteAll(header, kPcxHeaderSize)) return ZVX_E_PCX_WRITE;
+  const std::size_t bytesPerLine = static_cast<std::size_t>(info.biWidth / 8);
+  for (std::int32_t r = 0; r < info.biHeight; ++r) {
+    std::memset(row, 0, kPcxRowBufferSize);
+    const int n = EncodePcxRow(rows + static_cast<std::size_t>(r) * bytesPerLine, bytesPerLine, row,
+                               kPcxRowBufferSize);
+    if (n < 0) return ZVX_E_PCX_TOO_LARGE;
+    if (!file.WriteAll(row, static_cast<std::uint32_t>(n))) return ZVX_E_PCX_WRITE;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, const char* name) {
   const os::OsApi& api = os::Api();
-  if (!transport::IsPortOpen()) return kPcxClosed;
+  if (!transport::IsPortOpen()) return ZVX_E_PCX_CLOSED;
   // Sizes the header cannot state would give a file that lies about its image.
-  if (!FitsPcx(info.biWidth, info.biHeight)) return Fail(kPcxRowTooLong);
+  if (!FitsPcx(info.biWidth, info.biHeight)) return transport::RecordResult(ZVX_E_PCX_TOO_LARGE);
 
   auto* header = static_cast<std::uint8_t*>(api.Alloc(kPcxHeaderSize));
-  if (!header) return Fail(kPcxNoHeader);
+  if (!header) return transport::RecordResult(ZVX_E_PCX_NO_HEADER_BLOCK);
   FillHeader(header, info);
 
   char path[kPcxPathSize] = {};
-  os::Handle file = os::kInvalidHandle;
-  if (!BuildPath(path, sizeof path) ||
-      api.OpenFile(path, os::FileMode::kCreateReadWrite, &file) != os::kErrSuccess) {
+  os::File file;
+  if (!CreateTemporary(file, path, sizeof path)) {
     api.Free(header);
-    return Fail(kPcxNoFile);
+    return transport::RecordResult(ZVX_E_PCX_FILE_NOT_CREATED);
   }
-  std::uint32_t written = 0;
-  api.WriteFileSync(file, header, kPcxHeaderSize, &written);
-  api.Free(header);
-
   auto* row = static_cast<std::uint8_t*>(api.Alloc(kPcxRowBufferSize));
-  if (!row) {
-    api.CloseHandle(file);
-    api.DeleteFile(path);
-    return Fail(kPcxNoRowBuffer);
-  }
-  // Write results are not examined: the download announces and sends
-  // whatever the file then holds.
-  const std::size_t bytesPerLine = static_cast<std::size_t>(info.biWidth / 8);
-  for (std::int32_t r = 0; r < info.biHeight; ++r) {
-    std::memset(row, 0, kPcxRowBufferSize);
-    const int n = EncodePcxRow(rows + static_cast<std::size_t>(r) * bytesPerLine, bytesPerLine, row,
-                               kPcxRowBufferSize);
-    if (n < 0) {
-      api.Free(row);
-      api.CloseHandle(file);
-      api.DeleteFile(path);
-      return Fail(kPcxRowTooLong);
-    }
-    api.WriteFileSync(file, row, static_cast<std::uint32_t>(n), &written);
-  }
-  api.CloseHandle(file);
+  int result = row ? WriteImage(file, header, info, rows, row) : ZVX_E_PCX_NO_ROW_BUFFER;
+  api.Free(header);
   api.Free(row);
-
-  ZVX_PcxGraphicsDel(name);
-  const int result = ZVX_PcxGraphicsDownload(name, path);
+  // The image travels from the handle it was written through.
+  if (result == 0 && !file.Rewind()) result = ZVX_E_PCX_WRITE;
+  if (result == 0) {
+    ZVX_PcxGraphicsDel(name);
+    result = commands::DownloadPcx(name, path, &file);
+  }
   transport::Record(result);
+  file.Close();
   api.DeleteFile(path);
   return result;
 }

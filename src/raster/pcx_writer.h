@@ -1,6 +1,8 @@
 // Stores a monochrome bitmap in the printer's graphics store: writes it as a
-// version-5 PCX file "zorvex.pcx" in the current directory, sends the delete
-// and download commands for the stored name and deletes the file again.
+// version-5 PCX file in the current directory (a new file of a name of its
+// own per call, made exclusively, never through a link), sends the delete
+// command for the stored name and the download from the same open handle,
+// and deletes the file again.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +11,9 @@
 
 namespace zvx::raster {
 
-inline constexpr int kPcxClosed = -3248;       // no port open (not recorded)
-inline constexpr int kPcxNoHeader = -3075;     // header block not allocated
-inline constexpr int kPcxNoRowBuffer = -3076;  // row buffer not allocated
-inline constexpr int kPcxNoFile = -3078;       // file not created (or its path too long)
-inline constexpr int kPcxRowTooLong = -3079;   // an image the PCX file cannot hold
-
-inline constexpr char kPcxFileName[] = "zorvex.pcx";
+// The temporary file's name is as long as this one (the classic fixed name),
+// NUL included: a directory path is short enough when it leaves room for it.
+inline constexpr char kPcxFileNameExample[] = "zorvex.pcx";
 inline constexpr int kPcxHeaderSize = 128;
 inline constexpr int kPcxRowBufferSize = 1024;
 inline constexpr int kPcxPathSize = 260;  // with the terminating NUL
@@ -27,8 +25,9 @@ inline constexpr bool FitsPcx(std::int64_t width, std::int64_t height) {
 }
 
 // `rows` holds biHeight rows of biWidth / 8 bytes, top row first, bit 7 the
-// leftmost pixel. Returns the download's result (recorded, 0 included) or one
-// of the codes above (recorded, except kPcxClosed). No call leaves the file.
+// leftmost pixel. Returns the download's result (recorded, 0 included) or
+// its own code (ZVX_E_PCX_..., recorded, except ZVX_E_PCX_CLOSED; after a
+// failed write nothing is sent). No call leaves the file.
 int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, const char* name);
 
 }  // namespace zvx::raster

@@ -11,14 +11,12 @@
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::raster {
 
 namespace {
 
-constexpr int kClosed = -3216;
-constexpr int kNoDevice = -3081;  // no printer (or memory) device context, no measurement
-constexpr int kNoImage = -3082;   // no pixel buffer or bitmap
 constexpr int kDefaultWeight = 400;
 
 constexpr const char* kPrinterModels[] = {"ZORVEX M-4471", "ZORVEX M-5583"};
@@ -42,6 +40,12 @@ struct Objects {
     keptBitmap = keptFont = 0;
   }
 
+  Objects() = default;
+  Objects(const Objects&) = delete;
+  Objects& operator=(const Objects&) = delete;
+  // A call that ends early releases everything on its way out.
+  ~Objects() { Release(); }
+
   void Release() {
     const os::TextApi& t = os::Text();
     SelectBack();
@@ -50,16 +54,10 @@ struct Objects {
     if (printer) t.DeleteDC(printer);
     if (pixels) os::Api().Free(pixels);
     if (bitmap) t.DeleteObject(bitmap);
-    *this = {};
+    font = printer = bitmap = memory = 0;
+    pixels = nullptr;
   }
 };
-
-// Ends a call before the store: releases everything, records `code`.
-int Finish(Objects& o, int code) {
-  o.Release();
-  transport::Record(code);
-  return code;
-}
 
 os::Dc OpenPrinter() {
   for (const char* model : kPrinterModels) {
@@ -79,7 +77,7 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawTextTrueTypeW(int x, int y, int height, 
   using namespace zvx;
   using namespace zvx::raster;
   module::StateGuard guard;
-  if (!transport::IsPortOpen()) return kClosed;
+  if (!transport::IsPortOpen()) return ZVX_E_TRUETYPE_CLOSED;
   const os::TextApi& t = os::Text();
   if (!text) text = "";
 
@@ -97,34 +95,36 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawTextTrueTypeW(int x, int y, int height, 
   o.font = t.CreateFontA(spec);
   if (!o.font) o.font = t.GetStockSystemFont();
   o.printer = OpenPrinter();
-  if (!o.printer) return Finish(o, kNoDevice);
+  if (!o.printer) return transport::RecordResult(ZVX_E_TRUETYPE_NO_DEVICE);
   o.keptFont = t.SelectObject(o.printer, o.font);
 
   const auto length = static_cast<int>(std::strlen(text));
   os::TextExtent extent;
-  if (!t.GetTextExtentPoint32A(o.printer, text, length, &extent)) return Finish(o, kNoDevice);
+  if (!t.GetTextExtentPoint32A(o.printer, text, length, &extent))
+    return transport::RecordResult(ZVX_E_TRUETYPE_NO_DEVICE);
   const std::int64_t W = RoundUp32(extent.cx);
   const std::int64_t H = RoundUp32(extent.cy);
   // Nothing to draw: nothing is stored or placed.
-  if (W <= 0 || H <= 0) return Finish(o, 0);
+  if (W <= 0 || H <= 0) return transport::RecordResult(0);
   const TextLayout layout = LayoutText(direction, W, H);
   // An image whose size the PCX header cannot state is refused before it is made.
-  if (!FitsPcx(layout.bitmapWidth, layout.bitmapHeight)) return Finish(o, kPcxRowTooLong);
+  if (!FitsPcx(layout.bitmapWidth, layout.bitmapHeight))
+    return transport::RecordResult(ZVX_E_PCX_TOO_LARGE);
   const int bw = static_cast<int>(layout.bitmapWidth);
   const int bh = static_cast<int>(layout.bitmapHeight);
   o.bitmap = t.CreateBitmap(bw, bh);
-  if (!o.bitmap) return Finish(o, kNoImage);
+  if (!o.bitmap) return transport::RecordResult(ZVX_E_TRUETYPE_NO_IMAGE);
 
   // W is a multiple of 32, so W / 8 * H is W * H / 8 exactly, and never
   // overflows a 32-bit size (at most 8192 * 65536).
   const std::size_t bytes = static_cast<std::size_t>(W / 8) * static_cast<std::size_t>(H);
   o.pixels = static_cast<std::uint8_t*>(os::Api().Alloc(bytes));
-  if (!o.pixels) return Finish(o, kNoImage);
+  if (!o.pixels) return transport::RecordResult(ZVX_E_TRUETYPE_NO_IMAGE);
   std::memset(o.pixels, 0xFF, bytes);
   t.SetBitmapBits(o.bitmap, static_cast<std::uint32_t>(bytes), o.pixels);
 
   o.memory = t.CreateCompatibleDC(o.printer);
-  if (!o.memory) return Finish(o, kNoDevice);
+  if (!o.memory) return transport::RecordResult(ZVX_E_TRUETYPE_NO_DEVICE);
   BitmapInfoHeader info;
   info.biWidth = bw;
   info.biHeight = bh;

@@ -17,6 +17,11 @@ void RequestAbort();
 
 // Stores `code` in the last-error register.
 void Record(int code);
+// Records `code` and returns it: the one way a failing call reports its code.
+inline int RecordResult(int code) {
+  Record(code);
+  return code;
+}
 
 // The register's value.
 int LastError();

@@ -1,5 +1,6 @@
 #include "support/capture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,26 @@ std::string CaptureTest::Sent() {
   std::string fresh = all.substr(std::min(seen_, all.size()));
   seen_ = all.size();
   return fresh;
+}
+
+bool LeftBehind(const fs::path& dir, std::initializer_list<const char*> expected) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) return true;
+  }
+  return false;
+}
+
+fs::path DirectoryOfLength(const fs::path& base, std::size_t length) {
+  fs::path dir = fs::absolute(base);
+  // Components of at most 100 characters, the last one making up the rest.
+  while (dir.string().size() + 1 < length) {
+    const std::size_t room = length - dir.string().size() - 1;
+    dir /= std::string(std::min<std::size_t>(room, 100), 'd');
+  }
+  if (dir.string().size() != length) return {};
+  fs::create_directories(dir);
+  return dir;
 }
 
 std::string ReadFileBytes(const fs::path& path) {

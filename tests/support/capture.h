@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace zvx::test {
@@ -37,6 +38,13 @@ class CaptureTest : public TempDirTest {
 };
 
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// True when `dir` holds an entry whose name is not among `expected`.
+bool LeftBehind(const std::filesystem::path& dir, std::initializer_list<const char*> expected);
+
+// A new empty directory below `base` whose absolute path has exactly
+// `length` characters; empty when `base` is already longer.
+std::filesystem::path DirectoryOfLength(const std::filesystem::path& base, std::size_t length);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace zvx::test

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "os/posix/fresh_files.h"
 #include "os/posix/objects.h"
 #include "os/posix/posix_api.h"
 
@@ -27,57 +28,20 @@ Handle Wrap(int fd) {
   return ToHandle(f);
 }
 
-// Opens or creates `path` for reading and writing without following a symbolic link
-// planted under that name: the link is removed and a new file made in its place.
-int CreateNoFollow(const char* path) {
-  int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd >= 0 || errno != ELOOP) return fd;
-  if (::unlink(path) != 0) return -1;
-  return ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
-// Copies `from` to a new file beside `to`, flushed, then renames it over `to`.
-Err CopyOver(const char* from, const char* to) {
-  const std::string temp = std::string(to) + ".zvxtmp";
-  int in = ::open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return ErrnoToErr(errno);
-  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    Err e = ErrnoToErr(errno);
-    ::close(in);
-    return e;
+// Opens a regular file for reading. The open does not wait (a named pipe
+// without a writer would block it for ever); anything but a regular file is
+// refused.
+int OpenRegular(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
   }
-  char buf[65536];
-  Err err = kErrSuccess;
-  for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = ErrnoToErr(errno);
-      break;
-    }
-    if (n == 0) break;
-    for (ssize_t off = 0; off < n;) {
-      ssize_t w = ::write(out, buf + off, static_cast<size_t>(n - off));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        err = ErrnoToErr(w < 0 ? errno : ENOSPC);  // a write that takes nothing is a failure too
-        break;
-      }
-      off += w;
-    }
-    if (err != kErrSuccess) break;
-  }
-  if (err == kErrSuccess && ::fsync(out) != 0) err = ErrnoToErr(errno);
-  ::close(in);
-  if (::close(out) != 0 && err == kErrSuccess) err = ErrnoToErr(errno);
-  if (err == kErrSuccess && ::rename(temp.c_str(), to) != 0) err = ErrnoToErr(errno);
-  if (err != kErrSuccess) {
-    ::unlink(temp.c_str());
-    return err;
-  }
-  ::unlink(from);
-  return kErrSuccess;
+  return fd;
 }
 
 }  // namespace
@@ -89,19 +53,20 @@ Err OpenFile(const char* path, FileMode mode, Handle* out) {
   bool truncate = false;
   switch (mode) {
     case FileMode::kReadShareAll:
-      fd = ::open(path, O_RDONLY | O_CLOEXEC);
-      break;
     case FileMode::kReadExclusive:
-      fd = ::open(path, O_RDONLY | O_CLOEXEC);
-      exclusive = true;
+      fd = OpenRegular(path);
+      exclusive = mode == FileMode::kReadExclusive;
       break;
     case FileMode::kCreateWrite:
       fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
       exclusive = truncate = true;
       break;
     case FileMode::kCreateReadWrite:
-      fd = CreateNoFollow(path);
-      truncate = true;
+      fd = CreateAlone(path);
+      break;
+    case FileMode::kCreateNew:
+      fd = CreateNew(path);
+      if (fd < 0 && errno == EEXIST) return kErrFileExists;
       break;
   }
   if (fd < 0) return ErrnoToErr(errno);
@@ -110,8 +75,11 @@ Err OpenFile(const char* path, FileMode mode, Handle* out) {
     ::close(fd);
     return kErrAccessDenied;
   }
-  // Truncated only once the file is ours to share as asked.
-  Err err = LockForSharing(fd, exclusive);
+  // Locked by the opens above, or here; truncated only once the file is ours
+  // to share as asked.
+  Err err = mode == FileMode::kCreateReadWrite || mode == FileMode::kCreateNew
+                ? kErrSuccess
+                : LockForSharing(fd, exclusive);
   if (err == kErrSuccess && truncate && ::ftruncate(fd, 0) != 0) err = ErrnoToErr(errno);
   if (err != kErrSuccess) {
     ::close(fd);
@@ -156,13 +124,14 @@ Err FlushFile(Handle h) {
   return ::fsync(f->fd) == 0 ? kErrSuccess : ErrnoToErr(errno);
 }
 
-Err DeleteFile(const char* path) { return ::unlink(path) == 0 ? kErrSuccess : ErrnoToErr(errno); }
-
-Err ReplaceFile(const char* from, const char* to) {
-  if (::rename(from, to) == 0) return kErrSuccess;
-  if (errno != EXDEV) return ErrnoToErr(errno);
-  return CopyOver(from, to);
+Err SetFilePointer(Handle h, std::uint64_t offset) {
+  auto* f = FromHandle<FileObject>(h);
+  if (!f) return 6;
+  return ::lseek(f->fd, static_cast<off_t>(offset), SEEK_SET) >= 0 ? kErrSuccess
+                                                                   : ErrnoToErr(errno);
 }
+
+Err DeleteFile(const char* path) { return ::unlink(path) == 0 ? kErrSuccess : ErrnoToErr(errno); }
 
 std::uint32_t GetCurrentDirectory(char* buf, std::uint32_t size) {
   char path[4096];

@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include FT_TRUETYPE_TABLES_H
+
 #include <map>
 #include <string>
 
@@ -40,10 +42,15 @@ std::optional<FaceRef> OpenFace(FcPattern* font) {
   int index = 0;
   FcPatternGetInteger(font, FC_INDEX, 0, &index);
   FaceRef ref;
-  ref.weight = FC_WEIGHT_REGULAR;
-  ref.slant = FC_SLANT_ROMAN;
-  FcPatternGetInteger(font, FC_WEIGHT, 0, &ref.weight);
-  FcPatternGetInteger(font, FC_SLANT, 0, &ref.slant);
+  FcBool embolden = FcFalse;
+  ref.embolden = FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
+  FcMatrix* m = nullptr;
+  if (FcPatternGetMatrix(font, FC_MATRIX, 0, &m) == FcResultMatch && m &&
+      (m->xx != 1 || m->xy != 0 || m->yx != 0 || m->yy != 1)) {
+    ref.transformed = true;
+    ref.matrix = {static_cast<FT_Fixed>(m->xx * 0x10000), static_cast<FT_Fixed>(m->xy * 0x10000),
+                  static_cast<FT_Fixed>(m->yx * 0x10000), static_cast<FT_Fixed>(m->yy * 0x10000)};
+  }
 
   static std::map<std::string, FT_Face> opened;
   const std::string key =
@@ -107,7 +114,14 @@ int FcWeightOf(int windowsWeight) {
 }
 int FcSlantOf(bool italic) { return italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN; }
 bool IsBoldWeight(int fcWeight) { return fcWeight >= FC_WEIGHT_DEMIBOLD; }
-bool IsItalicSlant(int fcSlant) { return fcSlant != FC_SLANT_ROMAN; }
+
+bool FaceIsBold(FT_Face face) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->usWeightClass > 0) return os2->usWeightClass >= 600;
+  return (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+}
+
+bool FaceIsItalic(FT_Face face) { return (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
 
 std::optional<FaceRef> MatchFace(const FaceQuery& query) {
   if (!InitFontconfig()) return std::nullopt;

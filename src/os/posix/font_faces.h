@@ -12,8 +12,11 @@ namespace zvx::os::posix {
 
 struct FaceRef {
   FT_Face face = nullptr;
-  int weight = 0;  // fontconfig's weight of the face itself
-  int slant = 0;   // fontconfig's slant of the face itself
+  // What fontconfig asks to be synthesised for the query, because the face
+  // lacks it: emboldening, and a slant as a transform (16.16).
+  bool embolden = false;
+  bool transformed = false;
+  FT_Matrix matrix{0x10000, 0, 0, 0x10000};
 };
 
 // What the font asks for, in fontconfig's terms.
@@ -27,9 +30,11 @@ struct FaceQuery {
 // italic switch.
 int FcWeightOf(int windowsWeight);
 int FcSlantOf(bool italic);
-// True when fontconfig's weight or slant is that of a bold or italic face.
+// True when fontconfig's weight is that of a bold face.
 bool IsBoldWeight(int fcWeight);
-bool IsItalicSlant(int fcSlant);
+// True when the face itself (not a synthesis) is bold, or italic or oblique.
+bool FaceIsBold(FT_Face face);
+bool FaceIsItalic(FT_Face face);
 
 // The face fontconfig picks for the query (as the font mapper picks the
 // nearest installed font, an unknown name gives the default face); nullopt

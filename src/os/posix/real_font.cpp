@@ -3,6 +3,7 @@
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,16 @@ namespace zvx::os::posix {
 
 namespace {
 
-// Sizes beyond these give images far larger than a PCX file can hold; they
-// are capped so that no single glyph needs more than a few tens of megabytes.
-constexpr double kMaxEm = 16384;
+// The largest em FreeType sizes a face to (its pixels per em are 16-bit). A
+// larger one gives a cell taller than any image the device can store, so
+// such a font measures as too large and is never drawn at a wrong size.
+constexpr double kMaxEm = 65535;
 constexpr std::int64_t kMaxArgument = 1 << 20;
-// The shear of a synthetic italic (about 12 degrees), as 16.16.
+// The shear of a synthetic italic where fontconfig gives none (about 12
+// degrees), as 16.16.
 constexpr FT_Fixed kObliqueShear = 0x0366A;
+// Rendered glyphs kept per font, in bytes of their images.
+constexpr std::size_t kMaxCachedGlyphBytes = 8u << 20;
 
 std::int64_t Clamp(std::int64_t v) { return std::clamp(v, -kMaxArgument, kMaxArgument); }
 
@@ -77,6 +82,7 @@ std::unique_ptr<RealFont> RealFont::Make(const FontSpec& spec, const std::string
   const double average = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : units / 2;
   const std::int64_t width = std::llabs(Clamp(spec.width));
   const double emX = width == 0 ? emY : static_cast<double>(width) * units / average;
+  f->oversize_ = emX > kMaxEm || emY > kMaxEm;
   f->emX_ = To26Dot6(emX);
   f->emY_ = To26Dot6(emY);
   if (f->AddFace(*ref) != 0) return nullptr;
@@ -105,6 +111,7 @@ std::unique_ptr<RealFont> RealFont::Make(const FontSpec& spec, const std::string
 
 RealFont::~RealFont() {
   for (SizedFace& s : faces_) {
+    if (s.shaping) hb_font_destroy(s.shaping);
     if (s.size) FT_Done_Size(s.size);
   }
 }
@@ -115,16 +122,23 @@ int RealFont::AddFace(const FaceRef& ref) {
   if (FT_New_Size(ref.face, &s.size) != 0) return -1;
   FT_Activate_Size(s.size);
   FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_NOMINAL, emX_, emY_, 0, 0};
-  if (FT_Request_Size(ref.face, &request) != 0) {
+  if (FT_Request_Size(ref.face, &request) != 0 ||
+      !(s.shaping = hb_ft_font_create_referenced(ref.face))) {
     FT_Done_Size(s.size);
     return -1;
   }
-  // Bold and italic are drawn by hand where the face itself is neither.
-  s.embolden = IsBoldWeight(query_.weight) && !IsBoldWeight(ref.weight);
-  s.oblique = spec_.italic != 0 && !IsItalicSlant(ref.slant);
+  // Advances as the glyphs are drawn: hinted for one bit per pixel.
+  hb_ft_font_set_load_flags(s.shaping, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO);
+  // Bold and italic are synthesised where fontconfig asks for it (the face
+  // lacks the style; its match then reports the asked-for style as its own)
+  // or where the face itself is neither (a fallback face).
+  s.embolden = IsBoldWeight(query_.weight) && (ref.embolden || !FaceIsBold(ref.face));
+  s.oblique = spec_.italic != 0 && (ref.transformed || !FaceIsItalic(ref.face));
+  s.slant = ref.transformed ? ref.matrix : FT_Matrix{0x10000, kObliqueShear, 0, 0x10000};
   try {
     faces_.push_back(s);
   } catch (...) {
+    hb_font_destroy(s.shaping);
     FT_Done_Size(s.size);
     return -1;
   }
@@ -132,51 +146,64 @@ int RealFont::AddFace(const FaceRef& ref) {
 }
 
 int RealFont::FaceFor(char32_t c) {
-  if (FT_Get_Char_Index(faces_[0].ref.face, c) != 0) return 0;
-  const auto ref = FallbackFace(query_, c);
-  if (!ref) return -1;
-  for (std::size_t i = 0; i < faces_.size(); ++i) {
-    if (faces_[i].ref.face == ref->face) return static_cast<int>(i);
+  if (Has(0, c)) return 0;
+  if (auto known = faceOf_.find(c); known != faceOf_.end()) return known->second;
+  int index = 0;  // the missing-glyph box of the font's own face
+  if (const auto ref = FallbackFace(query_, c)) {
+    index = -1;
+    for (std::size_t i = 0; i < faces_.size() && index < 0; ++i) {
+      if (faces_[i].ref.face == ref->face) index = static_cast<int>(i);
+    }
+    if (index < 0) index = std::max(AddFace(*ref), 0);
   }
-  return AddFace(*ref);
+  faceOf_.emplace(c, index);
+  return index;
 }
 
-const Glyph& RealFont::GlyphOf(char32_t c) {
-  auto known = glyphOf_.find(c);
-  if (known == glyphOf_.end()) {
-    int face = FaceFor(c);
-    FT_UInt index =
-        face < 0 ? 0 : FT_Get_Char_Index(faces_[static_cast<std::size_t>(face)].ref.face, c);
-    if (face < 0) face = 0;  // the missing-glyph box of the font's own face
-    known = glyphOf_.emplace(c, std::make_pair(face, index)).first;
-  }
-  auto rendered = glyphs_.find(known->second);
-  if (rendered == glyphs_.end()) {
-    rendered =
-        glyphs_.emplace(known->second, Render(known->second.first, known->second.second)).first;
-  }
-  return rendered->second;
+bool RealFont::Has(int face, char32_t c) const {
+  return FT_Get_Char_Index(faces_[static_cast<std::size_t>(face)].ref.face, c) != 0;
 }
 
-Glyph RealFont::Render(int faceIndex, FT_UInt glyph) {
+hb_font_t* RealFont::ShapingFont(int face) {
+  SizedFace& s = faces_[static_cast<std::size_t>(face)];
+  FT_Activate_Size(s.size);
+  hb_ft_font_changed(s.shaping);
+  return s.shaping;
+}
+
+std::int64_t RealFont::ExtraAdvance(int face) const {
+  return faces_[static_cast<std::size_t>(face)].embolden ? std::max<FT_Pos>(64, (emY_ / 24) & ~63)
+                                                         : 0;
+}
+
+const Glyph& RealFont::Rendered(int face, unsigned glyph) {
+  const auto key = std::make_pair(face, glyph);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  Glyph g = Render(face, glyph);
+  const std::size_t bytes = g.bits.size() + sizeof(Glyph);
+  if (bytes > kMaxCachedGlyphBytes / 4) {
+    uncached_ = std::move(g);
+    return uncached_;
+  }
+  if (cachedBytes_ + bytes > kMaxCachedGlyphBytes) {
+    glyphs_.clear();
+    cachedBytes_ = 0;
+  }
+  cachedBytes_ += bytes;
+  return glyphs_.emplace(key, std::move(g)).first->second;
+}
+
+Glyph RealFont::Render(int faceIndex, unsigned glyph) {
   Glyph g;
   SizedFace& s = faces_[static_cast<std::size_t>(faceIndex)];
   const FT_Face face = s.ref.face;
   FT_Activate_Size(s.size);
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return g;
   FT_GlyphSlot slot = face->glyph;
-  FT_Pos extra = 0;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (s.oblique) {
-      FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
-      FT_Outline_Transform(&slot->outline, &shear);
-    }
-    if (s.embolden) {
-      extra = std::max<FT_Pos>(64, (emY_ / 24) & ~63);
-      FT_Outline_EmboldenXY(&slot->outline, extra, 0);
-    }
+    if (s.oblique) FT_Outline_Transform(&slot->outline, &s.slant);
+    if (s.embolden) FT_Outline_EmboldenXY(&slot->outline, ExtraAdvance(faceIndex), 0);
   }
-  g.advance = static_cast<int>((slot->advance.x + extra + 32) >> 6);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
   const FT_Bitmap& b = slot->bitmap;
   if (b.pixel_mode != FT_PIXEL_MODE_MONO || b.rows == 0 || b.width == 0) return g;
@@ -192,8 +219,8 @@ Glyph RealFont::Render(int faceIndex, FT_UInt glyph) {
     return g;
   }
   for (int r = 0; r < g.rows; ++r) {
-    const unsigned char* from =
-        b.pitch >= 0 ? b.buffer + r * b.pitch : b.buffer + (g.rows - 1 - r) * g.pitch;
+    const std::ptrdiff_t row = b.pitch >= 0 ? r : g.rows - 1 - r;
+    const unsigned char* from = b.buffer + row * g.pitch;
     std::copy(from, from + g.pitch, g.bits.begin() + static_cast<std::ptrdiff_t>(r) * g.pitch);
   }
   return g;

@@ -1,10 +1,12 @@
 // A logical font realised on the 203-dpi text device: faces, sizes with the
-// Windows meaning of height and width, synthetic bold and italic, and the
-// monochrome glyphs, rendered once per font.
+// Windows meaning of height and width, synthetic bold and italic where the
+// face lacks them, HarfBuzz fonts for shaping, and the monochrome glyphs,
+// rendered on demand into a bounded cache.
 #pragma once
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb.h>
 
 #include <cstdint>
 #include <map>
@@ -29,7 +31,6 @@ struct Glyph {
   int width = 0;
   int rows = 0;
   int pitch = 0;
-  int advance = 0;  // whole pixels
   std::vector<std::uint8_t> bits;
 };
 
@@ -47,29 +48,43 @@ class RealFont {
   RealFont(const RealFont&) = delete;
   RealFont& operator=(const RealFont&) = delete;
 
+  // A size beyond what FreeType can render: the font measures as too large
+  // and draws nothing.
+  bool Oversize() const { return oversize_; }
   int Ascent() const { return ascent_; }
   int CellHeight() const { return ascent_ + descent_; }
   bool Underline() const { return underline_; }
   bool StrikeOut() const { return strikeOut_; }
   Band UnderlineBand() const { return underlineBand_; }
   Band StrikeOutBand() const { return strikeOutBand_; }
-  // The glyph of `c`: from the font's face, else from the first installed
-  // face that has one, else the face's missing-glyph box.
-  const Glyph& GlyphOf(char32_t c);
+
+  // Index of the face that draws `c`: the font's own face (0) when it has
+  // the character, else the first installed face that has one, else 0 (its
+  // missing-glyph box).
+  int FaceFor(char32_t c);
+  // True when the face has a glyph for `c`.
+  bool Has(int face, char32_t c) const;
+  // The HarfBuzz font of a face at this font's size, ready for shaping.
+  hb_font_t* ShapingFont(int face);
+  // What synthetic bold adds to every advance of a face, in 1/64 pixel.
+  std::int64_t ExtraAdvance(int face) const;
+  // The glyph's image. A glyph too large for the cache is kept only until
+  // the next call.
+  const Glyph& Rendered(int face, unsigned glyph);
 
  private:
   struct SizedFace {
     FaceRef ref;
     FT_Size size = nullptr;
+    hb_font_t* shaping = nullptr;
     bool embolden = false;
     bool oblique = false;
+    FT_Matrix slant{};
   };
 
   RealFont() = default;
-  // Index into faces_ of a face with `c`, -1 for none.
-  int FaceFor(char32_t c);
   int AddFace(const FaceRef& ref);
-  Glyph Render(int faceIndex, FT_UInt glyph);
+  Glyph Render(int face, unsigned glyph);
 
   FontSpec spec_;
   std::string family_;
@@ -78,13 +93,16 @@ class RealFont {
   FT_F26Dot6 emY_ = 0;
   int ascent_ = 0;
   int descent_ = 0;
+  bool oversize_ = false;
   bool underline_ = false;
   bool strikeOut_ = false;
   Band underlineBand_;
   Band strikeOutBand_;
-  std::vector<SizedFace> faces_;                         // [0] the font's own face
-  std::map<char32_t, std::pair<int, FT_UInt>> glyphOf_;  // face index, glyph index
-  std::map<std::pair<int, FT_UInt>, Glyph> glyphs_;
+  std::vector<SizedFace> faces_;    // [0] the font's own face
+  std::map<char32_t, int> faceOf_;  // characters the own face lacks
+  std::map<std::pair<int, unsigned>, Glyph> glyphs_;
+  std::size_t cachedBytes_ = 0;
+  Glyph uncached_;
 };
 
 }  // namespace zvx::os::posix

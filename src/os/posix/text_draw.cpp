@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "os/posix/text_shape.h"
+
 namespace zvx::os::posix {
 
 namespace {
@@ -62,21 +64,23 @@ void FillCell(BitmapObject& b, const Turn& turn, std::int64_t tx0, std::int64_t 
 }  // namespace
 
 TextExtent MeasureRun(RealFont& font, const std::u32string& text) {
-  std::int64_t width = 0;
-  for (char32_t c : text) width += font.GlyphOf(c).advance;
-  return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), font.CellHeight()};
+  // Too large to be drawn at its size: wider than any image can be.
+  if (font.Oversize() && !text.empty()) return {INT32_MAX, font.CellHeight()};
+  const ShapedLine line = ShapeLine(font, text);
+  return {static_cast<int>(std::min<std::int64_t>(line.width, INT32_MAX)), font.CellHeight()};
 }
 
 void DrawRun(RealFont& font, const std::u32string& text, BitmapObject& bitmap, int x, int y,
              int escapement) {
+  if (font.Oversize()) return;
   const Turn turn{x, y, QuarterOf(escapement)};
-  const TextExtent cell = MeasureRun(font, text);
-  FillCell(bitmap, turn, 0, 0, cell.cx, cell.cy, true);
-  std::int64_t pen = 0;
-  for (char32_t c : text) {
-    const Glyph& g = font.GlyphOf(c);
-    const std::int64_t left = pen + g.left;
-    const std::int64_t top = font.Ascent() - g.top;
+  const ShapedLine line = ShapeLine(font, text);
+  const std::int64_t width = std::min<std::int64_t>(line.width, INT32_MAX);
+  FillCell(bitmap, turn, 0, 0, width, font.CellHeight(), true);
+  for (const PlacedGlyph& p : line.glyphs) {
+    const Glyph& g = font.Rendered(p.face, p.glyph);
+    const std::int64_t left = p.x + g.left;
+    const std::int64_t top = font.Ascent() - p.y - g.top;
     for (int r = 0; r < g.rows; ++r) {
       const std::uint8_t* row = g.bits.data() + static_cast<std::size_t>(r) * g.pitch;
       for (int col = 0; col < g.width; ++col) {
@@ -86,11 +90,10 @@ void DrawRun(RealFont& font, const std::u32string& text, BitmapObject& bitmap, i
         Plot(bitmap, dx, dy, false);
       }
     }
-    pen += g.advance;
   }
   for (const auto& [on, band] : {std::pair{font.Underline(), font.UnderlineBand()},
                                  std::pair{font.StrikeOut(), font.StrikeOutBand()}}) {
-    if (on) FillCell(bitmap, turn, 0, band.top, cell.cx, band.top + band.thickness, false);
+    if (on) FillCell(bitmap, turn, 0, band.top, width, band.top + band.thickness, false);
   }
 }
 

@@ -1,4 +1,5 @@
 // Plain files, the current directory and memory.
+#include <algorithm>
 #include <cstring>
 
 #include "os/win32/windows_headers.h"
@@ -18,45 +19,86 @@ constexpr OpenRule kOpenRules[] = {
     {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING},
     {GENERIC_READ, 0, OPEN_EXISTING},
     {GENERIC_WRITE, 0, CREATE_ALWAYS},
-    {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS},
+    {GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS},
+    {GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW},
 };
 
 HANDLE Open(const char* path, const OpenRule& rule) {
-  return ::CreateFileA(path, rule.access, rule.share, nullptr, rule.disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileA(path, rule.access, rule.share, nullptr, rule.disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  // What is read must be a file on disk: a pipe or a device is refused.
+  if (h != INVALID_HANDLE_VALUE && rule.disposition == OPEN_EXISTING &&
+      ::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
 }
 
-// `path` with a suffix that no other caller uses at the same time; null when
-// out of memory. Freed with Free.
+// A name beside `path` (same directory) that no other caller is likely to
+// use at the same time, as long as `path`'s own file name (at least 6
+// characters), so that every path that fits MAX_PATH has a sibling that
+// fits too; null when out of memory. Freed with Free.
 char* SiblingName(const char* path) {
   static LONG counter = 0;
-  char suffix[48];
-  const int n =
-      wsprintfA(suffix, ".zvx%lu-%ld", ::GetCurrentProcessId(), ::InterlockedIncrement(&counter));
   const std::size_t length = std::strlen(path);
-  auto* name = static_cast<char*>(Alloc(length + n + 1));
-  if (name) {
-    std::memcpy(name, path, length);
-    std::memcpy(name + length, suffix, n + 1);
+  std::size_t base = length;
+  while (base > 0 && path[base - 1] != '\\' && path[base - 1] != '/' && path[base - 1] != ':') {
+    --base;
   }
+  const std::size_t digits = std::max<std::size_t>(length - base, 6) - 2;
+  auto* name = static_cast<char*>(Alloc(base + 2 + digits + 1));
+  if (!name) return nullptr;
+  std::memcpy(name, path, base);
+  char* at = name + base;
+  *at++ = 'z';
+  *at++ = 'v';
+  // The process id spread over every digit, plus a counter.
+  unsigned long long unique = ::GetCurrentProcessId() * 0x9E3779B97F4A7C15ull +
+                              static_cast<unsigned long>(::InterlockedIncrement(&counter));
+  for (std::size_t i = 0; i < digits; ++i, unique >>= 4) at[i] = "0123456789abcdef"[unique & 15];
+  at[digits] = 0;
   return name;
+}
+
+// Calls `make(sibling)` with fresh sibling names of `path` until it succeeds
+// or fails for another reason than a name already taken; the name it
+// succeeded with is returned (Free it), else null with the last error set.
+template <class Make>
+char* WithSibling(const char* path, Make&& make) {
+  constexpr int kAttempts = 16;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    char* fresh = SiblingName(path);
+    if (!fresh) {
+      ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    if (make(fresh)) return fresh;
+    const DWORD e = ::GetLastError();
+    Free(fresh);
+    ::SetLastError(e);
+    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) return nullptr;
+  }
+  return nullptr;
 }
 
 // Creates a new, empty file under `path`, replacing what stands there. The
 // file is made under a fresh name beside it and renamed over `path`: a rename
-// replaces a symbolic link or reparse point itself and never writes through
-// it (a plain open or delete of the name follows a Unix link under Wine). A
-// directory under the name stays and the open fails.
+// replaces a symbolic link, a hard link or a reparse point itself and never
+// writes through it (a plain open or delete of the name follows a Unix link
+// under Wine). A directory under the name stays and the open fails.
 HANDLE CreateFresh(const char* path, const OpenRule& rule) {
-  char* fresh = SiblingName(path);
-  if (!fresh) {
-    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return INVALID_HANDLE_VALUE;
-  }
-  // Delete sharing lets the rename below take the file while it is open.
-  HANDLE h = ::CreateFileA(fresh, rule.access, rule.share | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h != INVALID_HANDLE_VALUE && !::MoveFileExA(fresh, path, MOVEFILE_REPLACE_EXISTING)) {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  char* fresh = WithSibling(path, [&](const char* name) {
+    // Delete sharing lets the rename below (and the caller's own rename of
+    // the file later) take the file while it is open.
+    h = ::CreateFileA(name, rule.access, rule.share | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h != INVALID_HANDLE_VALUE;
+  });
+  if (!fresh) return INVALID_HANDLE_VALUE;
+  if (!::MoveFileExA(fresh, path, MOVEFILE_REPLACE_EXISTING)) {
     const DWORD e = ::GetLastError();
     ::CloseHandle(h);
     ::DeleteFileA(fresh);
@@ -67,21 +109,15 @@ HANDLE CreateFresh(const char* path, const OpenRule& rule) {
   return h;
 }
 
-// Copies `from` to `to` through a temporary file beside `to`, which then
-// replaces `to` by a rename within its own directory: `to` is never missing.
+// Copies `from` to `to` through a new file of a name of its own beside `to`
+// (nothing standing there is overwritten), which then replaces `to` by a
+// rename within its own directory: `to` is never missing.
 Err CopyOver(const char* from, const char* to) {
-  const std::size_t n = std::strlen(to);
-  constexpr char kSuffix[] = ".zvxnew";
-  auto* temp = static_cast<char*>(Alloc(n + sizeof(kSuffix)));
-  if (!temp) return ERROR_NOT_ENOUGH_MEMORY;
-  std::memcpy(temp, to, n);
-  std::memcpy(temp + n, kSuffix, sizeof(kSuffix));
-  Err e = Result(::CopyFileA(from, temp, FALSE));
-  if (e == kErrSuccess) {
-    HANDLE h = ::CreateFileA(temp, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    e = h != INVALID_HANDLE_VALUE ? Result(::FlushFileBuffers(h)) : LastError();
-    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  }
+  char* temp = WithSibling(to, [from](const char* name) { return ::CopyFileA(from, name, TRUE); });
+  if (!temp) return LastError();
+  HANDLE h = ::CreateFileA(temp, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  Err e = h != INVALID_HANDLE_VALUE ? Result(::FlushFileBuffers(h)) : LastError();
+  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
   if (e == kErrSuccess) {
     e = Result(::MoveFileExA(temp, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   }
@@ -127,9 +163,21 @@ Err WriteFileSync(Handle h, const void* buf, std::uint32_t size, std::uint32_t* 
 
 Err FlushFile(Handle h) { return Result(::FlushFileBuffers(ToHandle(h))); }
 
+Err SetFilePointer(Handle h, std::uint64_t offset) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return Result(::SetFilePointerEx(ToHandle(h), at, nullptr, FILE_BEGIN));
+}
+
 Err DeleteFile(const char* path) { return Result(::DeleteFileA(path)); }
 
 Err ReplaceFile(const char* from, const char* to) {
+  // A read-only job stays as it is (Windows refuses the rename over it;
+  // Wine would replace it).
+  const DWORD attributes = ::GetFileAttributesA(to);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return ERROR_ACCESS_DENIED;
+  }
   if (::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return kErrSuccess;
   }

@@ -1,0 +1,14 @@
+// The download of a PCX file into the graphics store, for the export and for
+// the PCX image writer, which streams the file it has just written from its
+// own open handle (never reopened by name, where a neighbour could swap it).
+#pragma once
+
+#include "os/file.h"
+
+namespace zvx::commands {
+
+// ZVX_PcxGraphicsDownload once the port is known to be open: `open` is the
+// file to send from its start, or null to open the file at `path`.
+int DownloadPcx(const char* name, const char* path, os::File* open);
+
+}  // namespace zvx::commands
