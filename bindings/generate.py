@@ -7,7 +7,8 @@ the result codes with their names and texts.
     generate.py csharp INCLUDE_DIR OUT   the DllImport declarations and constants for C#
 
 The headers are the one source: a binding never types a signature or a code
-of its own.
+of its own. Beside them, this file holds the checks both bindings make before
+a call (field limits, buffer reads, the font argument), written once here.
 """
 import os
 import re
