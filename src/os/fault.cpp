@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace zvx::os {
 
@@ -15,6 +16,7 @@ struct FaultState {
   std::map<Op, std::map<int, Fault>> planned;  // call number -> fault
   std::map<Op, std::pair<int, Fault>> from;    // first call number, fault
   int fired = 0;
+  int depth = 0;  // injectors alive
   std::set<Handle> handles;
   std::set<void*> blocks;
 };
@@ -193,6 +195,7 @@ FaultInjector::FaultInjector() {
   FaultState& s = Plan();
   {
     std::lock_guard lock(s.mutex);
+    if (s.depth++ > 0) return;  // shares the installed injector
     s.calls.clear();
     s.planned.clear();
     s.from.clear();
@@ -201,11 +204,17 @@ FaultInjector::FaultInjector() {
     s.blocks.clear();
   }
   g_pendingCount = -1;
+  InstallTextFaults(true);
   InstallApi(&kFaultApi);
 }
 
 FaultInjector::~FaultInjector() {
+  {
+    std::lock_guard lock(Plan().mutex);
+    if (--Plan().depth > 0) return;
+  }
   InstallApi(nullptr);
+  InstallTextFaults(false);
   Clear();
 }
 
@@ -223,11 +232,12 @@ void FaultInjector::Clear() {
   std::lock_guard lock(Plan().mutex);
   Plan().planned.clear();
   Plan().from.clear();
+  ClearTextFaults();
 }
 
 int FaultInjector::Fired() const {
   std::lock_guard lock(Plan().mutex);
-  return Plan().fired;
+  return Plan().fired + TextFaultsFired();
 }
 
 int FaultInjector::Calls(Op op) const {
@@ -246,23 +256,30 @@ int FaultInjector::LiveBlocks() const {
   return static_cast<int>(Plan().blocks.size());
 }
 
+std::string FaultPoint::Describe() const {
+  return std::string(what.text ? TextOpName(what.textOp) : OpName(what.op)) + " call " +
+         std::to_string(nth) + (persistent ? " on" : "");
+}
+
 void SweepFaults(const std::vector<SweepOp>& ops, const std::function<int()>& run,
                  const std::function<void(const FaultPoint& point, int result,
-                                          const FaultInjector& injector)>& check) {
+                                          FaultInjector& injector)>& check) {
   for (const SweepOp& entry : ops) {
     for (int nth = 1;; ++nth) {
       int fired = 0;
       for (bool persistent : {false, true}) {
         FaultInjector injector;
-        if (persistent) {
+        if (entry.text) {
+          persistent ? injector.InjectFrom(entry.textOp, nth) : injector.Inject(entry.textOp, nth);
+        } else if (persistent) {
           injector.InjectFrom(entry.op, nth, entry.fault);
         } else {
           injector.Inject(entry.op, nth, entry.fault);
         }
         const int result = run();
-        if (injector.Fired() == 0) continue;
-        ++fired;
-        check({entry.op, nth, persistent, entry.fault}, result, injector);
+        const bool hit = injector.Fired() > 0;
+        fired += hit ? 1 : 0;
+        check({entry, nth, persistent, hit}, result, injector);
       }
       if (fired == 0) break;
     }

@@ -3,7 +3,7 @@
 // The operations follow the Windows graphics calls they stand for. The win32
 // back-end calls GDI; the posix back-end draws with FreeType and fontconfig
 // on a device of 203 dots per inch. Tests may install a wrapping table (see
-// text_fault.h) that forces a measurement or makes a chosen call fail.
+// fault.h) that forces a measurement or makes a chosen call fail.
 //
 // Conventions: objects (fonts, bitmaps) and device contexts are opaque
 // handles, 0 = none. Operations that make one return 0 on failure; the others
@@ -34,6 +34,10 @@ struct FontSpec {
   std::uint32_t pitchAndFamily = 0;  // default pitch, any family
   const char* face = "";
 };
+
+// The label printers whose device contexts text is measured and drawn on,
+// tried in this order.
+inline constexpr const char* kPrinterModels[] = {"ZORVEX M-4471", "ZORVEX M-5583"};
 
 struct TextExtent {
   int cx = 0;

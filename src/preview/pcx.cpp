@@ -21,9 +21,9 @@ bool DecodePcx(std::string_view f, Image* image, std::string* why) {
     *why = "not a PCX file";
     return false;
   }
-  const int encoding = f[2];
-  const int bits = f[3];
-  const int planes = f[65];
+  const int encoding = static_cast<unsigned char>(f[2]);
+  const int bits = static_cast<unsigned char>(f[3]);
+  const int planes = static_cast<unsigned char>(f[65]);
   if (bits != 1 || planes != 1 || encoding > 1) {
     *why = "only 1-bit, one-plane PCX images are drawn (this one has " + std::to_string(bits) +
            " bits and " + std::to_string(planes) + " planes)";

@@ -3,6 +3,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -111,9 +112,11 @@ Image Bars(const zint_symbol& s, int narrow, int height) {
   for (int r = 0; r < s.rows; ++r) {
     acc += s.row_height[r];
     const int bottom =
-        s.rows == 1 || total <= 0 ? height : static_cast<int>(height * acc / total + 0.5f);
+        s.rows == 1 || total <= 0 ? height : static_cast<int>(std::lround(height * acc / total));
     for (int c = 0; c < s.width; ++c)
-      if (ModuleSet(s, r, c)) FillRect(mask, c * narrow, top, narrow, bottom - top, Paint::kBlack);
+      if (ModuleSet(s, r, c))
+        FillRect(mask, static_cast<long long>(c) * narrow, top, narrow, bottom - top,
+                 Paint::kBlack);
     top = bottom;
   }
   return mask;
@@ -235,7 +238,8 @@ Symbol DrawPdf417(const Pdf417Request& request) {
   for (int r = 0; r < s->rows; ++r)
     for (int c = 0; c < s->width; ++c)
       if (ModuleSet(*s, r, c))
-        FillRect(out.mask, c * module, r * rowHeight, module, rowHeight, Paint::kBlack);
+        FillRect(out.mask, static_cast<long long>(c) * module,
+                 static_cast<long long>(r) * rowHeight, module, rowHeight, Paint::kBlack);
   return out;
 }
 

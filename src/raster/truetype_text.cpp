@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kDefaultWeight = 400;
 
-constexpr const char* kPrinterModels[] = {"ZORVEX M-4471", "ZORVEX M-5583"};
-
 // The objects of one call. Release() selects the kept objects back and
 // releases what exists in the order: memory DC, font, printer DC, pixel
 // buffer, bitmap.
@@ -60,7 +58,7 @@ struct Objects {
 };
 
 os::Dc OpenPrinter() {
-  for (const char* model : kPrinterModels) {
+  for (const char* model : os::kPrinterModels) {
     if (os::Dc dc = os::Text().CreateDCA(model)) return dc;
   }
   return 0;

@@ -14,7 +14,6 @@ namespace zvx::os {
 namespace posix {
 namespace {
 
-constexpr const char* kModels[] = {"ZORVEX M-4471", "ZORVEX M-5583"};
 // Largest bitmap the device makes, in bits (256 MB).
 constexpr std::int64_t kMaxBitmapBits = std::int64_t{1} << 31;
 
@@ -87,7 +86,7 @@ Dc CreateDCA(const char* model) {
   return Guarded(
       [&]() -> Dc {
         bool known = false;
-        for (const char* m : kModels) known = known || (model && std::strcmp(model, m) == 0);
+        for (const char* m : kPrinterModels) known = known || (model && std::strcmp(model, m) == 0);
         const std::string codePage = CurrentCodePage();
         if (!known || !IsKnownCodePage(codePage)) return 0;
         // A device without a single font can neither measure nor draw.

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "os/fault.h"
-#include "os/text_fault.h"
 #include "support/capture.h"
 #include "support/text_call.h"
 #include "transport/send.h"
@@ -72,7 +72,7 @@ TEST_F(TrueTypeTest, DirectionTableFromAForcedExtent) {
       {2, 900, 64, 128, 0, 128}, {3, 1800, 128, 64, 128, 64}, {4, 2700, 64, 128, 64, 0},
   };
   for (const auto& r : rows) {
-    os::TextFaultInjector text;
+    os::FaultInjector text;
     text.ForceExtent(100, 37);
     TextArgs a;
     a.direction = r.direction;
@@ -100,7 +100,7 @@ TEST_F(TrueTypeTest, MultiplesOf32StayAsTheyAre) {
     int cx, cy, width, height;
   } rows[] = {{64, 32, 64, 32}, {65, 33, 96, 64}, {1, 1, 32, 32}};
   for (const auto& r : rows) {
-    os::TextFaultInjector text;
+    os::FaultInjector text;
     text.ForceExtent(r.cx, r.cy);
     ASSERT_EQ(Run({}).result, 0);
     const auto bitmaps = text.CallsOf(TextOp::kCreateBitmap);
@@ -116,7 +116,7 @@ TEST_F(TrueTypeTest, TheFontAskedFor) {
     int expected;
   } weights[] = {{0, 400}, {-1, 400}, {700, 700}, {1, 1}};
   for (const auto& w : weights) {
-    os::TextFaultInjector text;
+    os::FaultInjector text;
     TextArgs a;
     a.height = -40;
     a.width = 17;
@@ -127,7 +127,7 @@ TEST_F(TrueTypeTest, TheFontAskedFor) {
     a.strikeOut = 3;
     ASSERT_EQ(Run(a).result, 0);
     ASSERT_EQ(text.Fonts().size(), 1u);
-    const os::FontSpec& f = text.Fonts()[0];
+    const os::FontSpec f = text.Fonts()[0];
     EXPECT_EQ(f.weight, w.expected) << w.weight;
     EXPECT_EQ(f.height, -40);
     EXPECT_EQ(f.width, 17);
@@ -145,15 +145,15 @@ TEST_F(TrueTypeTest, TheFontAskedFor) {
 }
 
 TEST_F(TrueTypeTest, ReleasesEachObjectOnceInOrder) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   ASSERT_EQ(Run({}).result, 0);
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
   const os::Dc printer = text.CallsOf(TextOp::kCreateDC)[0].handle;
   const os::Dc memory = text.CallsOf(TextOp::kCreateCompatibleDC)[0].handle;
   const os::GdiObject font = text.CallsOf(TextOp::kCreateFont)[0].handle;
   const os::GdiObject bitmap = text.CallsOf(TextOp::kCreateBitmap)[0].handle;
   std::vector<std::intptr_t> released;
-  for (const os::TextCall& c : text.Log()) {
+  for (const os::TextCall& c : text.TextCalls()) {
     if (c.op == TextOp::kDeleteDC || c.op == TextOp::kDeleteObject) released.push_back(c.handle);
   }
   EXPECT_EQ(released, (std::vector<std::intptr_t>{memory, font, printer, bitmap}));
@@ -161,8 +161,8 @@ TEST_F(TrueTypeTest, ReleasesEachObjectOnceInOrder) {
 }
 
 TEST_F(TrueTypeTest, TheSecondModelNameIsTriedNext) {
-  os::TextFaultInjector text;
-  text.Fail(TextOp::kCreateDC, 1);
+  os::FaultInjector text;
+  text.Inject(TextOp::kCreateDC, 1);
   const TextOutcome o = Run({});
   const auto dcs = text.CallsOf(TextOp::kCreateDC);
   ASSERT_EQ(dcs.size(), 2u);
@@ -175,49 +175,79 @@ TEST_F(TrueTypeTest, TheSecondModelNameIsTriedNext) {
   EXPECT_EQ(o.result, 0);
   EXPECT_TRUE(o.image) << o.error;
 #endif
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
 TEST_F(TrueTypeTest, TheStockFontStandsInForAFontThatCannotBeMade) {
-  os::TextFaultInjector text;
-  text.Fail(TextOp::kCreateFont, 1);
+  os::FaultInjector text;
+  text.Inject(TextOp::kCreateFont, 1);
   EXPECT_GT(Stored({}).InkCount(), 0);
   EXPECT_EQ(text.CallsOf(TextOp::kStockFont).size(), 1u);
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
-TEST_F(TrueTypeTest, FailuresRecordTheirCodeSendNothingAndLeakNothing) {
+// Every failure of a resource step, found by a fault sweep over the text
+// table's objects and the memory and file of the writer: its code, recorded,
+// nothing sent, nothing left. A text step may fail once and be stood in for
+// (a second printer model, the stock font), so such a run may succeed; a step
+// without a row must end in 0 or a code of its own, recorded.
+TEST_F(TrueTypeTest, EveryResourceFailureRecordsItsCodeSendsNothingAndLeaksNothing) {
   const struct {
     const char* what;
-    TextOp textOp;  // failed always when not kStockFont
-    os::Op osOp;    // failed once when not kSetEvent
+    os::SweepOp op;
     int nth;
+    bool persistent;  // the row holds only when the step fails from then on
     int code;
-  } cases[] = {
-      {"no printer under either model name", TextOp::kCreateDC, os::Op::kSetEvent, 0, -3081},
-      {"no measurement", TextOp::kGetTextExtent, os::Op::kSetEvent, 0, -3081},
-      {"no bitmap", TextOp::kCreateBitmap, os::Op::kSetEvent, 0, -3082},
-      {"no memory device context", TextOp::kCreateCompatibleDC, os::Op::kSetEvent, 0, -3081},
-      {"no pixel buffer", TextOp::kStockFont, os::Op::kAlloc, 1, -3082},
-      {"the writer's header block", TextOp::kStockFont, os::Op::kAlloc, 2, -3075},
-      {"the writer's file", TextOp::kStockFont, os::Op::kOpenFile, 1, -3078},
-      {"the writer's row buffer", TextOp::kStockFont, os::Op::kAlloc, 3, -3076},
+  } rows[] = {
+      {"no printer under either model name", TextOp::kCreateDC, 1, true, -3081},
+      {"no measurement", TextOp::kGetTextExtent, 1, false, -3081},
+      {"no bitmap", TextOp::kCreateBitmap, 1, false, -3082},
+      {"no memory device context", TextOp::kCreateCompatibleDC, 1, false, -3081},
+      {"no pixel buffer", os::Op::kAlloc, 1, false, -3082},
+      {"the writer's header block", os::Op::kAlloc, 2, false, -3075},
+      {"the writer's file", os::Op::kOpenFile, 1, false, -3078},
+      {"the writer's row buffer", os::Op::kAlloc, 3, false, -3076},
   };
-  for (const auto& c : cases) {
-    os::FaultInjector faults;
-    os::TextFaultInjector text;
-    if (c.textOp != TextOp::kStockFont) text.FailAlways(c.textOp);
-    if (c.osOp != os::Op::kSetEvent) faults.Inject(c.osOp, c.nth);
-    transport::Record(-1);
-    const TextOutcome o = Run({}, &faults);
-    EXPECT_EQ(o.result, c.code) << c.what;
-    EXPECT_EQ(o.registerValue, c.code) << c.what;
-    EXPECT_EQ(o.sent, "") << c.what;
-    EXPECT_FALSE(FileLeft()) << c.what;
-    EXPECT_EQ(text.Live(), 0) << c.what;
-    EXPECT_EQ(o.liveBlocks, 0) << c.what;
-    EXPECT_EQ(o.liveHandles, 0) << c.what;
-  }
+  std::set<std::string> seen;
+  os::SweepFaults(
+      {TextOp::kCreateFont, TextOp::kCreateDC, TextOp::kGetTextExtent, TextOp::kCreateBitmap,
+       TextOp::kCreateCompatibleDC, os::Op::kAlloc, os::Op::kOpenFile},
+      [] {
+        transport::Record(-1);
+        return test::DrawText({});
+      },
+      [&](const os::FaultPoint& p, int result, os::FaultInjector& faults) {
+        const std::string where = p.Describe();
+        const int recorded = GetErrState();
+        const int blocks = faults.LiveBlocks();
+        const int handles = faults.LiveHandles();
+        const int objects = faults.LiveTextObjects();
+        faults.Clear();
+        const std::string sent = Sent();
+        if (!p.fired) return;
+        bool listed = false;
+        for (const auto& row : rows) {
+          const bool same = row.op.text ? p.Is(row.op.textOp, row.nth) : p.Is(row.op.op, row.nth);
+          if (!same || (row.persistent && !p.persistent)) continue;
+          listed = true;
+          seen.insert(row.what);
+          EXPECT_EQ(result, row.code) << row.what << ", " << where;
+          EXPECT_EQ(sent.size(), 0u) << row.what << ", " << where;
+        }
+        if (!listed) {
+          EXPECT_LE(result, 0) << where;
+        }
+        // After a stored image, a placement that failed leaves its own code.
+        const bool placementFailed = result == 0 && recorded <= -3028 && recorded >= -3030;
+        if (!placementFailed) {
+          EXPECT_EQ(recorded, result) << where;
+        }
+        EXPECT_FALSE(FileLeft()) << where;
+        EXPECT_EQ(objects, 0) << where;
+        EXPECT_EQ(blocks, 0) << where;
+        EXPECT_EQ(handles, 0) << where;
+      });
+  EXPECT_EQ(seen.size(), std::size(rows));
 }
 
 TEST_F(TrueTypeTest, AFailedPlacementLeavesItsCodeAndReturnsZero) {
@@ -235,18 +265,18 @@ TEST_F(TrueTypeTest, AFailedPlacementLeavesItsCodeAndReturnsZero) {
 class TrueTypeClosedTest : public test::TempDirTest {};
 
 TEST_F(TrueTypeClosedTest, NoPortNoFontNoFileRegisterUnchanged) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   transport::Record(-5);
   EXPECT_EQ(test::DrawText({}), -3216);
   EXPECT_EQ(GetErrState(), -5);
-  EXPECT_TRUE(text.Log().empty());
+  EXPECT_TRUE(text.TextCalls().empty());
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
 // ---- the image ----------------------------------------------------------------
 
 TEST_F(TrueTypeTest, InkInsideTheTextsExtentOnly) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   const test::Image image = Stored({});
   const auto measured = text.CallsOf(TextOp::kGetTextExtent);
   ASSERT_EQ(measured.size(), 1u);
@@ -287,7 +317,7 @@ TEST_F(TrueTypeTest, FourDirectionsAreTurnsOfTheSameText) {
 }
 
 TEST_F(TrueTypeTest, UnderlineAndStrikeOutAddARowOfInk) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   const test::Image plain = Stored({});
   const int cx = text.CallsOf(TextOp::kGetTextExtent)[0].a;
   EXPECT_EQ(plain.SolidRows(0, cx, 0.98), 0);
@@ -349,7 +379,7 @@ TEST_F(TrueTypeTest, BadInputEndsWithACodeOrACorrectImage) {
   };
   for (const auto& c : cases) {
     os::FaultInjector faults;
-    os::TextFaultInjector text;
+    os::FaultInjector text;
     const TextOutcome o = Run(c.args, &faults);
     EXPECT_LE(o.result, 0) << c.what;
     if (c.imageExpected) {
@@ -363,7 +393,7 @@ TEST_F(TrueTypeTest, BadInputEndsWithACodeOrACorrectImage) {
       EXPECT_FALSE(o.graphic && o.graphic->placed) << c.what;
     }
     EXPECT_FALSE(FileLeft()) << c.what;
-    EXPECT_EQ(text.Live(), 0) << c.what;
+    EXPECT_EQ(text.LiveTextObjects(), 0) << c.what;
     EXPECT_EQ(o.liveBlocks, 0) << c.what;
     EXPECT_EQ(o.liveHandles, 0) << c.what;
   }
@@ -380,7 +410,7 @@ TEST_F(TrueTypeTest, StoredNameOf17CharactersGetsTheDownloadsCode) {
 }
 
 TEST_F(TrueTypeTest, EmptyTextSendsNothing) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   transport::Record(-1);
   for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
     TextArgs a;
@@ -391,18 +421,18 @@ TEST_F(TrueTypeTest, EmptyTextSendsNothing) {
     EXPECT_EQ(o.sent, "");
   }
   EXPECT_TRUE(text.CallsOf(TextOp::kCreateBitmap).empty());
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
 TEST_F(TrueTypeTest, ImageTooLargeForAPcxFileIsRefusedBeforeItIsMade) {
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   text.ForceExtent(65537, 40);
   const TextOutcome o = Run({});
   EXPECT_EQ(o.result, -3079);
   EXPECT_EQ(o.registerValue, -3079);
   EXPECT_EQ(o.sent, "");
   EXPECT_TRUE(text.CallsOf(TextOp::kCreateBitmap).empty());
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
 }
 
 TEST_F(TrueTypeTest, TheLargestImageAPcxFileHoldsGetsAWholePixelBuffer) {
@@ -410,7 +440,7 @@ TEST_F(TrueTypeTest, TheLargestImageAPcxFileHoldsGetsAWholePixelBuffer) {
   // bits can hold. The writer's header block is refused, so nothing is encoded.
   os::FaultInjector faults;
   faults.Inject(os::Op::kAlloc, 2);
-  os::TextFaultInjector text;
+  os::FaultInjector text;
   text.ForceExtent(65536, 65536);
   const int result = test::DrawText({});
   // Where the platform cannot give the bitmap or the buffer: -3082.
@@ -419,7 +449,7 @@ TEST_F(TrueTypeTest, TheLargestImageAPcxFileHoldsGetsAWholePixelBuffer) {
     for (const os::TextCall& c : text.CallsOf(op)) EXPECT_EQ(c.a, 65536 / 8 * 65536);
   }
   EXPECT_EQ(faults.LiveBlocks(), 0);
-  EXPECT_EQ(text.Live(), 0);
+  EXPECT_EQ(text.LiveTextObjects(), 0);
   faults.Clear();  // the header's refusal is not for a reopened port
   EXPECT_EQ(Sent(), "");
   EXPECT_FALSE(FileLeft());

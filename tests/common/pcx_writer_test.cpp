@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,27 +128,73 @@ TEST_F(PcxWriterTest, EqualBytesAcrossARowEndAreNotJoined) {
   EXPECT_EQ(image->InkIn(0, 1, 8, 2), 0);
 }
 
-TEST_F(PcxWriterTest, FailuresRecordTheirCodeAndLeaveNoFile) {
-  Picture wide = Filled(8 * 1024, 1, 0);
-  for (std::size_t i = 0; i < wide.rows.size(); ++i) wide.rows[i] = i % 2 ? 0x40 : 0x41;
+// Every resource failure of the writer, found by a fault sweep: its code,
+// recorded, nothing sent, no file, handle or block left. A step without a row
+// here must still fail cleanly with its code recorded.
+TEST_F(PcxWriterTest, EveryResourceFailureRecordsItsCodeAndLeavesNoFile) {
   const struct {
     const char* what;
     os::Op op;
     int nth;
-    Picture picture;
     int code;
+  } rows[] = {
+      {"header block", os::Op::kAlloc, 1, -3075},
+      {"row buffer", os::Op::kAlloc, 2, -3076},
+      {"file", os::Op::kOpenFile, 1, -3078},
+  };
+  std::set<std::string> seen;
+  os::SweepFaults(
+      {{os::Op::kAlloc}, {os::Op::kOpenFile}, {os::Op::kWriteFileSync}},
+      [&] { return Store(Filled(32, 16, 0xFF)); },
+      [&](const os::FaultPoint& p, int result, os::FaultInjector& faults) {
+        const std::string where = p.Describe();
+        const int recorded = GetErrState();
+        const int handles = faults.LiveHandles();
+        const int blocks = faults.LiveBlocks();
+        faults.Clear();
+        const std::string sent = Sent();
+        if (!p.fired) return;
+        // The writer's own steps fail the store with nothing sent; a step of
+        // the delete or the download that follows gives that command's result
+        // (a failed delete is overwritten by the download's).
+        bool own = p.what.op == os::Op::kWriteFileSync;
+        for (const auto& row : rows) {
+          if (!p.Is(row.op, row.nth)) continue;
+          own = true;
+          seen.insert(row.what);
+          EXPECT_EQ(result, row.code) << row.what << ", " << where;
+        }
+        if (p.what.op == os::Op::kWriteFileSync) {
+          EXPECT_EQ(result, -3077) << where;
+        }
+        if (own) {
+          EXPECT_EQ(sent.size(), 0u) << where;
+        } else {
+          EXPECT_LE(result, 0) << where;
+        }
+        EXPECT_EQ(recorded, result) << where;
+        EXPECT_FALSE(FileLeft()) << where;
+        EXPECT_EQ(handles, 0) << where;
+        EXPECT_EQ(blocks, 0) << where;
+      });
+  EXPECT_EQ(seen.size(), std::size(rows));
+}
+
+// Images the PCX file cannot hold: refused before anything is written.
+TEST_F(PcxWriterTest, ImagesTooLargeForAPcxFileAreRefused) {
+  Picture wide = Filled(8 * 1024, 1, 0);
+  for (std::size_t i = 0; i < wide.rows.size(); ++i) wide.rows[i] = i % 2 ? 0x40 : 0x41;
+  const struct {
+    const char* what;
+    Picture picture;
   } cases[] = {
-      {"header block", os::Op::kAlloc, 1, Filled(32, 16, 0xFF), -3075},
-      {"file", os::Op::kOpenFile, 1, Filled(32, 16, 0xFF), -3078},
-      {"row buffer", os::Op::kAlloc, 2, Filled(32, 16, 0xFF), -3076},
-      {"row of 2048 coded bytes", os::Op::kSetEvent, 1000, wide, -3079},
-      {"wider than Xmax can say", os::Op::kSetEvent, 1000, Filled(65536 + 32, 1, 0xFF), -3079},
+      {"row of 2048 coded bytes", wide},
+      {"wider than Xmax can say", Filled(65536 + 32, 1, 0xFF)},
   };
   for (const auto& c : cases) {
-    os::FaultInjector faults;
-    faults.Inject(c.op, c.nth);
-    EXPECT_EQ(Store(c.picture), c.code) << c.what;
-    EXPECT_EQ(GetErrState(), c.code) << c.what;
+    os::FaultInjector faults;  // no fault: it counts what is left
+    EXPECT_EQ(Store(c.picture), -3079) << c.what;
+    EXPECT_EQ(GetErrState(), -3079) << c.what;
     EXPECT_FALSE(FileLeft()) << c.what;
     EXPECT_EQ(faults.LiveHandles(), 0) << c.what;
     EXPECT_EQ(faults.LiveBlocks(), 0) << c.what;

@@ -1,7 +1,6 @@
 // COM1 end to end: in the test prefix it is a pseudo-terminal whose other end
 // (tests/wine/ptyhold.py) publishes the line settings it sees and logs every
 // byte that arrives.
-#ifdef _WIN32
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "support/build_dir.h"
 #include "support/capture.h"
+#include "support/wait.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "watch/watch_dialog.h"
@@ -25,26 +26,11 @@ namespace zvx {
 namespace {
 
 namespace fs = std::filesystem;
+using test::InBuildDir;
+using test::WaitFor;
 
 constexpr char kOpenedLine[] =
     "speed=9600 csize=8 parenb=0 cstopb=0 crtscts=0 ixon=0 opost=0 icanon=0 echo=0\n";
-
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 500; ++i) {
-    if (done()) return true;
-    ::Sleep(10);
-  }
-  return false;
-}
-
-// A file of the build directory (a Unix path) as this process names it.
-fs::path InBuildDir(const char* name) {
-  const char* build = std::getenv("ZVX_BUILD_DIR");
-  if (!build) return {};
-  std::string path = std::string("Z:") + build + "/" + name;
-  for (char& c : path) c = c == '/' ? '\\' : c;
-  return path;
-}
 
 // Sets the line to something far from what OpenPort sets, straight through
 // the system, so that the test sees OpenPort's own settings arrive.
@@ -169,5 +155,3 @@ TEST_F(SerialTest, StuckPrinterEndsOnCancel) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif  // _WIN32

@@ -3,11 +3,8 @@
 // byte), each opened for this process alone and written within its time-out;
 // the stall limit, Cancel inside a write, the capture file's own safety, the
 // failure log and the open retries.
-#include <gtest/gtest.h>
-
-#if !defined(_WIN32)
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +16,7 @@
 #include <thread>
 
 #include "support/capture.h"
-#include "support/pty.h"
+#include "support/posix/pty.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -241,5 +238,3 @@ TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif

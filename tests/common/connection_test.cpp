@@ -113,15 +113,15 @@ TEST_F(ConnectionTest, EveryResourceFailureOfOpenPortFailsWithItsCodeAndLeavesNo
         if (result == 0) ClosePort();  // a run that fired nothing
         return result;
       },
-      [&](const os::FaultPoint& p, int result, const FaultInjector& inject) {
-        const std::string where = std::string(os::OpName(p.op)) + " call " + std::to_string(p.nth) +
-                                  (p.persistent ? " on" : "");
+      [&](const os::FaultPoint& p, int result, FaultInjector& inject) {
+        if (!p.fired) return;
+        const std::string where = p.Describe();
         const OpenFault* row = nullptr;
         for (const OpenFault& f : kOpenFaults) {
-          if (f.op == p.op && f.nth == p.nth) row = &f;
+          if (p.Is(f.op, f.nth)) row = &f;
         }
         if (row) {
-          seen.insert({p.op, p.nth});
+          seen.insert({row->op, row->nth});
           EXPECT_EQ(result, row->code) << row->what << ", " << where;
         } else {
           EXPECT_LT(result, 0) << where;

@@ -2,8 +2,6 @@
 // ZVXLAB_CODEPAGE names.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
-
 #include <cstdlib>
 
 #include "support/capture.h"
@@ -71,5 +69,3 @@ TEST_F(CodePageTest, UnknownCodePageIsNoDevice) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif

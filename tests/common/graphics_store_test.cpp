@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "os/fault.h"
@@ -75,14 +76,53 @@ TEST_F(GraphicsStoreTest, WorkingMemoryFailures) {
   EXPECT_EQ(ZVX_PcxGraphicsDel("a"), -3032);
   EXPECT_EQ(GetErrState(), 7);  // returned, not recorded
   faults.Inject(Op::kAlloc, 1);
-  EXPECT_EQ(ZVX_PcxGraphicsDownload("a", "g.pcx"), -3035);
-  EXPECT_EQ(GetErrState(), 7);
-  faults.Inject(Op::kAlloc, 1);
   EXPECT_EQ(ZVX_DrawPcxGraphics(0, 0, "a"), -3028);
   EXPECT_EQ(GetErrState(), -3028);
   EXPECT_EQ(faults.LiveBlocks(), 0);
   EXPECT_EQ(faults.LiveHandles(), 0);
   EXPECT_EQ(Sent(), "");
+}
+
+// Every resource failure of the download, found by a fault sweep: its code,
+// its register value, and no handle or block left.
+TEST_F(GraphicsStoreTest, EveryResourceFailureOfTheDownload) {
+  WriteFileBytes("g.pcx", "PCX");
+  const struct {
+    const char* what;
+    Op op;
+    int nth;
+    int code;
+    bool recorded;
+  } rows[] = {
+      {"working memory", Op::kAlloc, 1, -3035, false},
+      {"the file", Op::kOpenFile, 1, -3036, true},
+      {"the header's send", Op::kCreateEvent, 1, -3037, true},
+      {"the data's send", Op::kCreateEvent, 2, -3037, true},
+  };
+  std::set<std::string> seen;
+  os::SweepFaults(
+      {{Op::kAlloc}, {Op::kOpenFile}, {Op::kCreateEvent}},
+      [] {
+        transport::Record(7);
+        return ZVX_PcxGraphicsDownload("a", "g.pcx");
+      },
+      [&](const os::FaultPoint& p, int result, FaultInjector& faults) {
+        const std::string where = p.Describe();
+        const int recorded = GetErrState();
+        EXPECT_EQ(faults.LiveHandles(), 0) << where;
+        EXPECT_EQ(faults.LiveBlocks(), 0) << where;
+        faults.Clear();
+        Sent();
+        if (!p.fired) return;
+        EXPECT_LT(result, 0) << where;
+        for (const auto& row : rows) {
+          if (!p.Is(row.op, row.nth)) continue;
+          seen.insert(row.what);
+          EXPECT_EQ(result, row.code) << row.what << ", " << where;
+          EXPECT_EQ(recorded, row.recorded ? row.code : 7) << row.what << ", " << where;
+        }
+      });
+  EXPECT_EQ(seen.size(), std::size(rows));
 }
 
 // A file streams as the header with its length, then blocks of 10240 bytes,

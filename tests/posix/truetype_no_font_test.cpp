@@ -1,8 +1,6 @@
 // Linux: with no font at all installed, the text device cannot be made.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,5 +35,3 @@ TEST_F(NoFontTest, NoFontAtAllIsNoDevice) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif

@@ -17,8 +17,6 @@
 namespace zvx {
 namespace {
 
-#if !defined(_WIN32)
-
 namespace fs = std::filesystem;
 using test::Image;
 using test::TextArgs;
@@ -228,8 +226,6 @@ TEST_F(ShapingTest, GlyphsFollowTheHeightUpToTheLargestImage) {
     EXPECT_TRUE(Sent().empty()) << b.what;
   }
 }
-
-#endif
 
 }  // namespace
 }  // namespace zvx

@@ -1,9 +1,6 @@
 // A process ends promptly whatever state it leaves the library in: a port
 // left open at exit or at unload, or a watch thread that cannot be made.
 #include <gtest/gtest.h>
-
-#if !defined(_WIN32)
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,5 +88,3 @@ TEST_F(ProcessExitTest, WatchThreadThatCannotBeMadeIsAResultCode) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif

@@ -4,6 +4,7 @@
 // sent; a link or a pipe standing where the library creates a file is never
 // written through.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -12,14 +13,9 @@
 #include "support/capture.h"
 #include "zvxlab.h"
 
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
-
 namespace zvx {
 namespace {
 
-#if !defined(_WIN32)
 class SpecialFilesTest : public test::CaptureTest {};
 
 TEST_F(SpecialFilesTest, ANamedPipeOrADeviceIsRefusedWithoutBlocking) {
@@ -83,7 +79,6 @@ TEST_F(SpecialFilesTest, CreatedFilesNeverGoThroughWhatStandsThere) {
     }
   }
 }
-#endif
 
 }  // namespace
 }  // namespace zvx

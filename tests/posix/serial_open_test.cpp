@@ -1,10 +1,7 @@
 // A serial port opened on a pseudo-terminal: the line settings OpenPort gives
 // it, the serial set-up failures, and a printer that takes no data.
-#include <gtest/gtest.h>
-
-#if !defined(_WIN32)
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,7 +11,7 @@
 
 #include "os/fault.h"
 #include "support/capture.h"
-#include "support/pty.h"
+#include "support/posix/pty.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
@@ -103,7 +100,51 @@ TEST_F(SerialOpenTest, PrinterThatTakesNoDataIsCancelledCleanly) {
   EXPECT_EQ(got.find('N'), std::string::npos);
 }
 
+// A character device that is no serial line stands in for a printer port.
+TEST(NotSerialDeviceTest, PrinterPortRefusesTheSettings) {
+  ASSERT_EQ(::setenv("ZVXLAB_LPT1", "/dev/null", 1), 0);
+  ASSERT_EQ(OpenPort(1), 0);
+  transport::Record(7);
+  EXPECT_EQ(SetPCComPort(9600, 0), -3100);
+  EXPECT_EQ(GetErrState(), 7);
+  ClosePort();
+  ::unsetenv("ZVXLAB_LPT1");
+}
+
+// Rates the line cannot run (the pty of the Wine prefix takes any rate, so
+// this runs on Linux only).
+TEST_F(SerialOpenTest, RateTheDeviceRefuses) {
+  ASSERT_EQ(OpenPort(4), 0);
+  ASSERT_EQ(SetPCComPort(19200, 1), 0);
+  transport::Record(7);
+  for (int baud : {12345, 0, -9600}) {
+    SCOPED_TRACE(baud);
+    EXPECT_EQ(SetPCComPort(baud, 0), -3100);
+  }
+  const termios t = Line();  // the line keeps its settings
+  EXPECT_EQ(cfgetospeed(&t), B19200);
+  EXPECT_NE(t.c_cflag & CRTSCTS, 0u);
+  EXPECT_EQ(GetErrState(), 7);
+}
+
+// A printer that stops reading: the pty's buffer is full, nothing of the
+// send goes out, and it waits until RequestAbort from another thread ends it.
+TEST_F(SerialOpenTest, StuckPrinterEndsOnRequestAbort) {
+  ASSERT_EQ(OpenPort(4), 0);
+  pty_.Fill();
+  std::thread cancel([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RequestAbort();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const int result = Pulse("ABCDE", 5, 0);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  cancel.join();
+  EXPECT_EQ(result, -1020);
+  EXPECT_EQ(GetErrState(), result);
+  EXPECT_GE(waited, std::chrono::milliseconds(300));  // it did wait for the printer
+  EXPECT_EQ(Pulse("A", 1, 0), -1020);                 // and every later send fails
+}
+
 }  // namespace
 }  // namespace zvx
-
-#endif

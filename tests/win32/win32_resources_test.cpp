@@ -1,6 +1,5 @@
 // The compiled dialog templates and string table, read back from the module
 // the way the dialog manager reads them.
-#ifdef _WIN32
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -258,5 +257,3 @@ INSTANTIATE_TEST_SUITE_P(Modules, ResourcesTest, ::testing::ValuesIn(Modules()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-#endif  // _WIN32

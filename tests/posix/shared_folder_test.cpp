@@ -3,6 +3,8 @@
 // the other's data. The second program is a forked copy of this one (its
 // connection, like every process's, is its own).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,19 +15,12 @@
 #include "support/text_call.h"
 #include "zvxlab.h"
 
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 namespace zvx {
 namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
-
-#if !defined(_WIN32)
 
 class SharedFolderTest : public test::TempDirTest {
  protected:
@@ -111,8 +106,6 @@ TEST_F(SharedFolderTest, TrueTypeTextInOneFolderKeepsEveryImageItsOwn) {
   EXPECT_EQ(faults, 0);
   EXPECT_TRUE(fs::is_empty(Dir() / "shared"));
 }
-
-#endif
 
 }  // namespace
 }  // namespace zvx

@@ -1,6 +1,5 @@
 // The transfer-watch and open-retry dialogs as real windows, driven by the
 // messages a user's clicks and keys produce.
-#ifdef _WIN32
 
 #include <windows.h>
 // after windows.h
@@ -16,6 +15,7 @@
 
 #include "os/fault.h"
 #include "support/capture.h"
+#include "support/wait.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "watch/retry_dialog.h"
@@ -27,15 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Polls `done` for up to 10 s.
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    ::Sleep(10);
-  }
-  return false;
-}
+using test::WaitFor;
 
 HWND WatchWindow() {
   watch::WatchDialog* d = watch::CurrentWatchDialog();
@@ -317,5 +309,3 @@ TEST_F(RetryDialogTest, RetryDialogThatCannotBeMadeGivesUp) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif  // _WIN32

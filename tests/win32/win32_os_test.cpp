@@ -1,7 +1,6 @@
 // The win32 back-end's own promises, beyond what the library's results show:
 // write positions, threads that never ran, files that must not follow links,
 // replacing across file systems, and a dialog that cannot be made.
-#ifdef _WIN32
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -239,5 +238,3 @@ TEST_F(Win32OsTest, MissingTemplateMakesNoWindowAndSendsNothing) {
 
 }  // namespace
 }  // namespace zvx
-
-#endif  // _WIN32
