@@ -29,7 +29,7 @@ struct TextFaults {
   std::deque<std::string> faces;  // the copied face names (a deque never moves them)
   std::set<std::intptr_t> live;
 
-  bool Take(TextOp op) {
+  bool TakeFault(TextOp op) {
     std::lock_guard lock(mutex);
     const int call = ++calls[op];
     const auto f = from.find(op);
@@ -39,19 +39,19 @@ struct TextFaults {
     }
     return false;
   }
-  void Made(std::intptr_t h) {
+  void ObjectMade(std::intptr_t h) {
     std::lock_guard lock(mutex);
     live.insert(h);
   }
-  void Released(std::intptr_t h) {
+  void ObjectReleased(std::intptr_t h) {
     std::lock_guard lock(mutex);
     live.erase(h);
   }
-  void Note(TextOp op, std::intptr_t handle, int a = 0, int b = 0, std::string text = {}) {
+  void RecordCall(TextOp op, std::intptr_t handle, int a = 0, int b = 0, std::string text = {}) {
     std::lock_guard lock(mutex);
     log.push_back({op, handle, a, b, std::move(text)});
   }
-  void NoteFont(const FontSpec& spec) {
+  void RecordFont(const FontSpec& spec) {
     std::lock_guard lock(mutex);
     faces.emplace_back(spec.face ? spec.face : "");
     fonts.push_back(spec);
@@ -71,94 +71,94 @@ TextFaults& Texts() {
 const TextApi& Real() { return NativeText(); }
 
 GdiObject CreateFontA(const FontSpec& spec) {
-  Texts().NoteFont(spec);
-  if (Texts().Take(TextOp::kCreateFont)) return 0;
+  Texts().RecordFont(spec);
+  if (Texts().TakeFault(TextOp::kCreateFont)) return 0;
   const GdiObject f = Real().CreateFontA(spec);
-  if (f) Texts().Made(f);
-  Texts().Note(TextOp::kCreateFont, f);
+  if (f) Texts().ObjectMade(f);
+  Texts().RecordCall(TextOp::kCreateFont, f);
   return f;
 }
 
 GdiObject GetStockSystemFont() {
-  if (Texts().Take(TextOp::kStockFont)) return 0;
+  if (Texts().TakeFault(TextOp::kStockFont)) return 0;
   const GdiObject f = Real().GetStockSystemFont();
-  Texts().Note(TextOp::kStockFont, f);
+  Texts().RecordCall(TextOp::kStockFont, f);
   return f;
 }
 
 Dc CreateDCA(const char* model) {
-  const bool fail = Texts().Take(TextOp::kCreateDC);
+  const bool fail = Texts().TakeFault(TextOp::kCreateDC);
   const Dc dc = fail ? 0 : Real().CreateDCA(model);
-  if (dc) Texts().Made(dc);
-  Texts().Note(TextOp::kCreateDC, dc, 0, 0, model ? model : "");
+  if (dc) Texts().ObjectMade(dc);
+  Texts().RecordCall(TextOp::kCreateDC, dc, 0, 0, model ? model : "");
   return dc;
 }
 
 Dc CreateCompatibleDC(Dc dc) {
-  const Dc mem = Texts().Take(TextOp::kCreateCompatibleDC) ? 0 : Real().CreateCompatibleDC(dc);
-  if (mem) Texts().Made(mem);
-  Texts().Note(TextOp::kCreateCompatibleDC, mem);
+  const Dc mem = Texts().TakeFault(TextOp::kCreateCompatibleDC) ? 0 : Real().CreateCompatibleDC(dc);
+  if (mem) Texts().ObjectMade(mem);
+  Texts().RecordCall(TextOp::kCreateCompatibleDC, mem);
   return mem;
 }
 
 GdiObject SelectObject(Dc dc, GdiObject object) {
-  Texts().Note(TextOp::kSelectObject, object, 0, 0);
-  if (Texts().Take(TextOp::kSelectObject)) return 0;
+  Texts().RecordCall(TextOp::kSelectObject, object, 0, 0);
+  if (Texts().TakeFault(TextOp::kSelectObject)) return 0;
   return Real().SelectObject(dc, object);
 }
 
 bool GetTextExtentPoint32A(Dc dc, const char* text, int length, TextExtent* out) {
   bool ok =
-      !Texts().Take(TextOp::kGetTextExtent) && Real().GetTextExtentPoint32A(dc, text, length, out);
+      !Texts().TakeFault(TextOp::kGetTextExtent) && Real().GetTextExtentPoint32A(dc, text, length, out);
   if (auto forced = Texts().Forced()) {
     *out = *forced;
     ok = true;
   }
-  Texts().Note(TextOp::kGetTextExtent, dc, ok ? out->cx : -1, ok ? out->cy : -1);
+  Texts().RecordCall(TextOp::kGetTextExtent, dc, ok ? out->cx : -1, ok ? out->cy : -1);
   return ok;
 }
 
 GdiObject CreateBitmap(int width, int height) {
-  const GdiObject b = Texts().Take(TextOp::kCreateBitmap) ? 0 : Real().CreateBitmap(width, height);
-  if (b) Texts().Made(b);
-  Texts().Note(TextOp::kCreateBitmap, b, width, height);
+  const GdiObject b = Texts().TakeFault(TextOp::kCreateBitmap) ? 0 : Real().CreateBitmap(width, height);
+  if (b) Texts().ObjectMade(b);
+  Texts().RecordCall(TextOp::kCreateBitmap, b, width, height);
   return b;
 }
 
 long SetBitmapBits(GdiObject bitmap, std::uint32_t size, const void* bits) {
-  Texts().Note(TextOp::kSetBitmapBits, bitmap, static_cast<int>(size));
-  if (Texts().Take(TextOp::kSetBitmapBits)) return 0;
+  Texts().RecordCall(TextOp::kSetBitmapBits, bitmap, static_cast<int>(size));
+  if (Texts().TakeFault(TextOp::kSetBitmapBits)) return 0;
   return Real().SetBitmapBits(bitmap, size, bits);
 }
 
 long GetBitmapBits(GdiObject bitmap, std::uint32_t size, void* bits) {
-  Texts().Note(TextOp::kGetBitmapBits, bitmap, static_cast<int>(size));
-  if (Texts().Take(TextOp::kGetBitmapBits)) return 0;
+  Texts().RecordCall(TextOp::kGetBitmapBits, bitmap, static_cast<int>(size));
+  if (Texts().TakeFault(TextOp::kGetBitmapBits)) return 0;
   return Real().GetBitmapBits(bitmap, size, bits);
 }
 
 bool GetBitmapSize(GdiObject bitmap, int* width, int* height) {
-  if (Texts().Take(TextOp::kGetBitmapSize)) return false;
+  if (Texts().TakeFault(TextOp::kGetBitmapSize)) return false;
   return Real().GetBitmapSize(bitmap, width, height);
 }
 
 bool TextOutA(Dc dc, int x, int y, const char* text, int length) {
-  Texts().Note(TextOp::kTextOut, dc, x, y, std::string(text, static_cast<std::size_t>(length)));
-  if (Texts().Take(TextOp::kTextOut)) return false;
+  Texts().RecordCall(TextOp::kTextOut, dc, x, y, std::string(text, static_cast<std::size_t>(length)));
+  if (Texts().TakeFault(TextOp::kTextOut)) return false;
   return Real().TextOutA(dc, x, y, text, length);
 }
 
 bool DeleteObject(GdiObject object) {
-  Texts().Note(TextOp::kDeleteObject, object);
-  Texts().Released(object);
-  if (Texts().Take(TextOp::kDeleteObject)) return false;
+  Texts().RecordCall(TextOp::kDeleteObject, object);
+  Texts().ObjectReleased(object);
+  if (Texts().TakeFault(TextOp::kDeleteObject)) return false;
   return Real().DeleteObject(object);
 }
 
 bool DeleteDC(Dc dc) {
-  Texts().Note(TextOp::kDeleteDC, dc);
-  Texts().Released(dc);
-  if (Texts().Take(TextOp::kDeleteDC)) return false;
+  Texts().RecordCall(TextOp::kDeleteDC, dc);
+  Texts().ObjectReleased(dc);
+  if (Texts().TakeFault(TextOp::kDeleteDC)) return false;
   return Real().DeleteDC(dc);
 }
 

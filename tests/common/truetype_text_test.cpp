@@ -91,7 +91,7 @@ TEST_F(TrueTypeTest, DirectionTableFromAForcedExtent) {
     ASSERT_TRUE(o.image) << o.error;
     EXPECT_EQ(o.image->width, r.width);
     EXPECT_EQ(o.image->height, r.height);
-    EXPECT_EQ(o.graphic->file.size() >= 128 + 64u, true);
+    EXPECT_GE(o.graphic->file.size(), 128 + 64u);
   }
 }
 
