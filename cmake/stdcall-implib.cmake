@@ -23,3 +23,11 @@ file(WRITE ${WORK} "${decorated}")
 execute_process(COMMAND ${DLLTOOL} --kill-at --input-def ${WORK} --dllname ${DLLNAME}
                         --output-lib ${OUT}
                 COMMAND_ERROR_IS_FATAL ANY)
+
+# The same names for MSVC linkers (optional: LLVM_DLLTOOL, MSVC_OUT): an import
+# library in the COFF short-import form, each decorated name resolving to the
+# undecorated export.
+if(LLVM_DLLTOOL)
+  execute_process(COMMAND ${LLVM_DLLTOOL} -m i386 -k -D ${DLLNAME} -d ${WORK} -l ${MSVC_OUT}
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()

@@ -15,6 +15,11 @@
 #ifndef ZVXLAB_H
 #define ZVXLAB_H
 
+/* The library's version; the shared object's soname carries the major. */
+#define ZVXLAB_VERSION_MAJOR 1
+#define ZVXLAB_VERSION_MINOR 0
+#define ZVXLAB_VERSION_PATCH 0
+
 #if defined(_WIN32)
 #define ZVX_CALL __stdcall
 #else

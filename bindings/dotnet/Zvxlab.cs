@@ -1,0 +1,164 @@
+// ZVXLAB for C#: the library's exports through P/Invoke (Zvxlab.Generated.cs,
+// made from the public headers by bindings/generate.py), the result codes as
+// constants with their names and texts, and a connection that closes its port
+// when disposed.
+//
+// Zvxlab has every export with its name and C argument types: int, uint, byte
+// for a C char (a resident font is the number 1..5: pass 3, not (byte)'3'),
+// string for a text (marshalled by the runtime in the ANSI code page, or
+// UTF-8 under Mono on Linux) or byte[] (NUL-terminated bytes of your own),
+// byte[] for raw data. On 32-bit Windows the calls are __stdcall
+// (CallingConvention.Winapi).
+//
+// A Connection has the same calls without the ZVX_ prefix, checked before the
+// library sees them: texts encoded strictly in the library's code page and no
+// longer than their fields, a font never the digit character, byte counts
+// within their buffers (ZvxlabInputException, nothing sent); and, unless
+// opened with check: false, a result other than 0 thrown as ZvxlabException.
+using System;
+using System.Runtime.InteropServices;
+using System.Text;
+
+namespace ZvxlabSharp
+{
+    public static partial class Zvxlab
+    {
+        // ZVXLAB.DLL on Windows; Mono on Linux maps it to libzvxlab.so.1
+        // (ZvxlabSharp.dll.config beside the assembly).
+        const string Library = "zvxlab";
+
+        static string Lookup(int code, int column, string[] fallbacks)
+        {
+            if (code == 0) return fallbacks[0];
+            foreach (var c in Codes)
+                if (c.Value == code) return column == 0 ? c.Name : c.Text;
+            return code < 0 && code >= -ZVX_CANCELLED_AFTER_MAX_BYTES ? fallbacks[1] : fallbacks[2];
+        }
+
+        /// <summary>The code's name ("ZVX_E_ALREADY_OPEN"), as zvx_result_name gives it.</summary>
+        public static string ResultName(int code) => Lookup(code, 0, FallbackNames);
+
+        /// <summary>What the code means, as zvx_result_text gives it.</summary>
+        public static string ResultText(int code) => Lookup(code, 1, FallbackTexts);
+
+        /// <summary>Returns 0, or throws ZvxlabException for any other result.</summary>
+        public static int Check(int result, string function = null)
+        {
+            if (result != 0) throw new ZvxlabException(result, function);
+            return result;
+        }
+
+        /// <summary>Opens a port (0 the capture file, 1..3 LPT, 4..6 COM); throws when it fails.</summary>
+        public static Connection Open(int port, bool check = true) => new Connection(port, check);
+
+        [DllImport("kernel32.dll")]
+        static extern uint GetACP();
+
+        /// <summary>The code page the library reads texts in: on Windows the ANSI code
+        /// page, elsewhere the one ZVXLAB_CODEPAGE names (CP1252, GBK, ...), else UTF-8.
+        /// Characters it cannot write throw.</summary>
+        public static Encoding LibraryEncoding()
+        {
+            var strict = EncoderFallback.ExceptionFallback;
+            if (Environment.OSVersion.Platform == PlatformID.Win32NT)
+                return Encoding.GetEncoding((int)GetACP(), strict, DecoderFallback.ExceptionFallback);
+            string name = Environment.GetEnvironmentVariable("ZVXLAB_CODEPAGE");
+            if (string.IsNullOrEmpty(name)) return new UTF8Encoding(false, true);
+            try
+            {
+                if (name.StartsWith("CP", StringComparison.OrdinalIgnoreCase) &&
+                    int.TryParse(name.Substring(2), out int number))
+                    return Encoding.GetEncoding(number, strict, DecoderFallback.ExceptionFallback);
+                return Encoding.GetEncoding(name, strict, DecoderFallback.ExceptionFallback);
+            }
+            catch (Exception e) when (e is ArgumentException || e is NotSupportedException)
+            {
+                throw new ZvxlabInputException("the code page " + name + " is unknown to this runtime");
+            }
+        }
+
+        // The checks of a Connection's calls.
+
+        internal static byte[] Text(string function, string arg, string value, int limit)
+        {
+            if (value == null) return null;
+            byte[] bytes;
+            try
+            {
+                bytes = LibraryEncoding().GetBytes(value);
+            }
+            catch (EncoderFallbackException e)
+            {
+                throw new ZvxlabInputException(function + ": " + arg + " has '" + e.CharUnknown +
+                                               "', which the library's code page cannot write");
+            }
+            if (limit > 0 && bytes.Length > limit)
+                throw new ZvxlabInputException(function + ": " + arg + " is " + bytes.Length +
+                                               " bytes long; the field takes at most " + limit);
+            var terminated = new byte[bytes.Length + 1];
+            bytes.CopyTo(terminated, 0);
+            return terminated;
+        }
+
+        internal static byte[] Buffer(string function, byte[] data, long reads)
+        {
+            if (data != null && reads > data.Length)
+                throw new ZvxlabInputException(function + ": the call would read " + reads +
+                                               " bytes from a buffer of " + data.Length);
+            return data;
+        }
+
+        internal static byte Font(string function, byte font)
+        {
+            if (font >= '1' && font <= '5')
+                throw new ZvxlabInputException(function + ": font " + font + " is the character '" + (char)font +
+                                               "', not resident font " + (char)font + ": pass " + (char)font);
+            return font;
+        }
+    }
+
+    /// <summary>An argument the library would misread or refuse; nothing was sent.</summary>
+    public class ZvxlabInputException : ArgumentException
+    {
+        public ZvxlabInputException(string message) : base(message) { }
+    }
+
+    /// <summary>A result other than 0, with its name and meaning.</summary>
+    public class ZvxlabException : Exception
+    {
+        public int Code { get; }
+        public string Name { get; }
+        public string Text { get; }
+
+        public ZvxlabException(int code, string function = null)
+            : base((function != null ? function + ": " : "") + code + " " + Zvxlab.ResultName(code) + ": " +
+                   Zvxlab.ResultText(code))
+        {
+            Code = code;
+            Name = Zvxlab.ResultName(code);
+            Text = Zvxlab.ResultText(code);
+        }
+    }
+
+    /// <summary>An open port with the library's calls as methods; Dispose closes it (once).</summary>
+    public sealed partial class Connection : IDisposable
+    {
+        readonly bool check;
+        bool closed;
+
+        internal Connection(int port, bool check)
+        {
+            Zvxlab.Check(Zvxlab.OpenPort(port), "OpenPort");
+            this.check = check;
+        }
+
+        int Done(string function, int result) => check ? Zvxlab.Check(result, function) : result;
+
+        public void Dispose()
+        {
+            if (closed) return;
+            closed = true;
+            Zvxlab.ClosePort();
+        }
+    }
+}

@@ -1,0 +1,114 @@
+"""The Python package against the built library, through the capture file.
+
+Environment: ZVXLAB_LIBRARY (the library), ZVX_DEF (the exports' .def file),
+ZVX_C_SAMPLE (the C sample program), ZVX_SAME_OUTPUT (the comparing script).
+"""
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+import zvxlab
+
+SAMPLE = pathlib.Path(__file__).resolve().parents[3] / "samples" / "sample_label.py"
+
+
+@pytest.fixture
+def capture(tmp_path, monkeypatch):
+    """Runs the test in a fresh directory; yields a function returning what
+    reached the capture file so far. Leaves no port open."""
+    monkeypatch.chdir(tmp_path)
+    yield lambda: (tmp_path / "PBuffi.txt").read_bytes()
+    zvxlab.close_port()
+
+
+def test_every_export_is_declared():
+    exports = [line.strip() for line in open(os.environ["ZVX_DEF"])
+               if line.startswith(" ") and not line.strip().startswith(";")]
+    lib = zvxlab.library()
+    assert len(exports) == 53
+    for name in exports + ["RequestAbort"]:
+        assert getattr(lib, name).argtypes is not None, name
+        assert callable(getattr(zvxlab, name)) and callable(getattr(zvxlab, zvxlab.python_name(name)))
+    assert lib.ClosePort.restype is None
+
+
+@pytest.mark.parametrize("code, name", [
+    (0, "ZVX_OK"),
+    (-4000, "ZVX_E_ALREADY_OPEN"),
+    (-3003, "ZVX_E_DRAW_TEXT_INVALID"),
+    (-120, "ZVX_CANCELLED_AFTER_BYTES"),
+    (-10240, "ZVX_UNKNOWN"),
+    (7, "ZVX_UNKNOWN"),
+])
+def test_result_names_follow_the_header(code, name):
+    assert zvxlab.result_name(code) == name
+    assert zvxlab.result_text(code)
+    if name.startswith("ZVX_E_"):
+        assert getattr(zvxlab, name) == code
+
+
+def test_a_label_through_both_names_reaches_the_capture_file(capture):
+    with zvxlab.open(0) as p:
+        assert zvxlab.ZVX_DrawText(30, 20, 0, 3, 1, 1, "N", "Fonts") == 0
+        assert p.draw_text(0, 0, 1, "A", 2, 2, b"R", "Grüße") == 0
+        assert p.pulse(b"\x00raw\r\n") == 0
+        assert p.print_label(1, 1) == 0
+    assert capture() == ('T30,20,0,3,1,1,N,"Fonts"\r\n'.encode()
+                         + 'T0,0,1,A,2,2,R,"Grüße"\r\n'.encode("utf-8")
+                         + b"\x00raw\r\nW1,1\r\n")
+    assert zvxlab.get_err_state() == zvxlab.ZVX_E_PORT_CLOSED  # the with block closed it
+
+
+def test_texts_go_out_in_the_library_code_page(capture, monkeypatch):
+    monkeypatch.setenv("ZVXLAB_CODEPAGE", "CP1252")
+    zvxlab.open_port(0, check=True)
+    zvxlab.draw_text(0, 0, 0, 1, 1, 1, "N", "Grüße", check=True)
+    assert capture() == 'T0,0,0,1,1,1,N,"Grüße"\r\n'.encode("cp1252")
+
+
+def test_check_raises_the_code_with_its_name_and_text(capture):
+    with zvxlab.open(0, check=True) as p:
+        with pytest.raises(zvxlab.ZvxError) as e:
+            p.print_label(0, 1)
+        assert (e.value.code, e.value.name, e.value.function) == (-3051, "ZVX_E_PRINT_LABEL_INVALID",
+                                                                  "ZVX_PrintLabel")
+        assert e.value.args == (-3051, "ZVX_E_PRINT_LABEL_INVALID", zvxlab.result_text(-3051))
+        assert str(e.value) == "ZVX_PrintLabel: -3051 ZVX_E_PRINT_LABEL_INVALID: " + e.value.text
+        assert p.print_label(0, 1, check=False) == -3051
+        with pytest.raises(zvxlab.ZvxError, match="ZVX_E_ALREADY_OPEN"):
+            zvxlab.open(0)
+    assert zvxlab.clear_buffer() == zvxlab.ZVX_E_CLEAR_BUFFER_CLOSED
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: zvxlab.draw_text(0, 0, 0, "3", 1, 1, "N", "x"), r"font '3' is the character '3'.*pass 3"),
+    (lambda: zvxlab.draw_text(0, 0, 0, 1, 1, 1, "NR", "x"), "style must be one character"),
+    (lambda: zvxlab.draw_text(0, 0, 0, 1, 1, 1, "N", "x" * 101), "101 bytes long; the field takes at most 100"),
+    (lambda: zvxlab.draw_text(0, 0, 0, 1, 1, 1, "N", "é" * 51), "102 bytes long"),
+    (lambda: zvxlab.form_download("n" * 17), "at most 16"),
+    (lambda: zvxlab.draw_pdf417(0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, "d" * 2711), "at most 2710"),
+    (lambda: zvxlab.Pulse(b"abc", 4, 0), "read 4 bytes from a buffer of 3"),
+    (lambda: zvxlab.draw_bin_graphics(0, 0, 2, 3, b"12345"), "read 6 bytes from a buffer of 5"),
+])
+def test_what_the_library_would_misread_is_refused_before_the_call(capture, call, message):
+    zvxlab.open_port(0, check=True)
+    zvxlab.clear_buffer(check=True)
+    with pytest.raises(zvxlab.ZvxInputError, match=message):
+        call()
+    assert capture() == b"N\r\n" and zvxlab.get_err_state() == 0
+
+
+def test_a_text_the_code_page_cannot_write_is_refused(capture, monkeypatch):
+    monkeypatch.setenv("ZVXLAB_CODEPAGE", "CP1252")
+    zvxlab.open_port(0, check=True)
+    with pytest.raises(zvxlab.ZvxInputError, match="'中'.*CP1252"):
+        zvxlab.draw_text(0, 0, 0, 1, 1, 1, "N", "A中B")
+    assert capture() == b""
+
+
+def test_the_sample_prints_what_the_c_sample_prints():
+    subprocess.run([os.environ["ZVX_SAME_OUTPUT"], os.environ["ZVX_C_SAMPLE"], "--",
+                    sys.executable, str(SAMPLE)], check=True)

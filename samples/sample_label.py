@@ -1,0 +1,68 @@
+"""Sample program: the shipping label of sample_label.c through the Python
+package, with the same report and the same bytes in "PBuffi.txt"."""
+import sys
+
+import zvxlab
+
+failures = 0
+
+
+def check(what, result):
+    global failures
+    print("%-44s -> %d" % (what, result))
+    if result != 0:
+        failures += 1
+
+
+def main():
+    opened = zvxlab.open_port(0)
+    print("%-44s -> %d" % ("OpenPort(0)", opened))
+    if opened != 0:
+        return 1
+
+    check("ZVX_ClearBuffer()", zvxlab.clear_buffer())
+    check("ZVX_SetLabelHeight(400, 24)", zvxlab.set_label_height(400, 24))
+    check("ZVX_SetLabelWidth(832)", zvxlab.set_label_width(832))
+    check("ZVX_SetCoordinateOrigin(0, 0)", zvxlab.set_coordinate_origin(0, 0))
+    check("ZVX_SetPrintSpeed(4)", zvxlab.set_print_speed(4))
+    check("ZVX_SetDarkness(12)", zvxlab.set_darkness(12))
+    check("ZVX_DefineCounter(0, 6, 'L', \"+1\", \"Serial\")",
+          zvxlab.define_counter(0, 6, "L", "+1", "Serial"))
+    check("ZVX_DrawText(30, 20, 0, 3, 1, 1, 'N', ...)",
+          zvxlab.draw_text(30, 20, 0, 3, 1, 1, "N", "ZORVEX Logistics"))
+    # Barcode type "1": Code 128.
+    check("ZVX_DrawBarcode(30, 70, 0, \"1\", ...)",
+          zvxlab.draw_barcode(30, 70, 0, "1", 2, 4, 80, "B", "SHIP-0042"))
+    check("ZVX_DrawBar2D_Pdf417(520, 70, ...)",
+          zvxlab.draw_pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0, "TO:Dock 7;ORDER:42;QTY:12"))
+    check("ZVX_DrawRectangle(10, 10, 4, 810, 380)", zvxlab.draw_rectangle(10, 10, 4, 810, 380))
+    # The line runs between the box's sides: the printer draws it by
+    # exclusive-or, so crossing the box would cut gaps into it.
+    check("ZVX_DrawLineOr(14, 190, 792, 4)", zvxlab.draw_line_or(14, 190, 792, 4))
+    check("ZVX_PrintLabel(1, 1)", zvxlab.print_label(1, 1))
+    zvxlab.close_port()
+    print("%-44s -> %d" % ("GetErrState()", zvxlab.get_err_state()))
+
+    try:
+        with open("PBuffi.txt", "rb") as f:
+            data = f.read()
+    except OSError:
+        print("PBuffi.txt is missing")
+        return 1
+    print("PBuffi.txt holds:")
+    shown = []
+    for c in data:
+        if c == 13:
+            shown.append("\\r")
+        elif c == 10:
+            shown.append("\\n\n")
+        elif c < 32 or c > 126:
+            shown.append("\\x%02X" % c)
+        else:
+            shown.append(chr(c))
+    sys.stdout.write("".join(shown))
+    return 0 if failures == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Makes the Debian packages (libzvxlab1, libzvxlab-dev, zvxlab-tools) from a
+# build for /usr, installs them with apt-get as a user would, builds and runs
+# consumer programs against the installed copy (find_package, pkg-config),
+# then removes the packages again. Run as root (or through sudo).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/deb
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DZVXLAB_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2
+rm -rf "$build/packages"
+(cd "$build" && cpack -G DEB >cpack.log) || { cat "$build/cpack.log"; exit 1; }
+mapfile -t debs < <(ls "$build"/packages/*.deb)
+for deb in "${debs[@]}"; do
+  echo "--- $(basename "$deb")"
+  dpkg-deb -f "$deb" Package Version Depends
+  dpkg-deb -c "$deb" | awk '{print "    " $6 ($7 ? " " $7 " " $8 : "")}'
+done
+
+# The runtime package's dependencies come from dpkg-shlibdeps: at least libc,
+# FreeType and fontconfig.
+depends=$(dpkg-deb -f "$build"/packages/libzvxlab1_*.deb Depends)
+for lib in libc6 libfreetype6 libfontconfig1; do
+  [[ $depends == *"$lib "* ]] || { echo "libzvxlab1 does not depend on $lib: $depends"; exit 1; }
+done
+
+packages=()
+for deb in "${debs[@]}"; do packages+=("$(dpkg-deb -f "$deb" Package)"); done
+remove() { $SUDO apt-get purge -y -q "${packages[@]}" >/dev/null; }
+trap remove EXIT
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${debs[@]}" >/dev/null
+for route in find_package pkg-config; do
+  bash tests/consumers/consume.sh "$route" "$root" "$build" system
+done
+if [[ " ${packages[*]} " == *" zvxlab-tools "* ]]; then
+  [[ $(zvxlab codes -4000) == "-4000 ZVX_E_ALREADY_OPEN"* ]] || { echo "the installed zvxlab tool fails"; exit 1; }
+fi
+echo "test-packages: ${packages[*]} install and serve their consumers"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# consume.sh ROUTE SOURCE BUILD PREFIX: builds the consumer program the way
+# a library user would and runs it in a fresh directory. PREFIX "system"
+# stands for the copy installed on the machine (the Debian packages).
+#   install          installs the build tree BUILD into PREFIX
+#   find_package     CMake project, find_package(zvxlab) of PREFIX
+#   pkg-config       cc with the flags of PREFIX's zvxlab.pc
+#   add_subdirectory CMake project including the source tree SOURCE
+#   fetchcontent     CMake project fetching SOURCE with FetchContent
+set -euo pipefail
+route=$1 source=$2 build=$3 prefix=$4
+here=$source/tests/consumers/project
+work=$build/tests/consumers/$route
+rm -rf "$work"
+mkdir -p "$work/run"
+
+case $route in
+  install)
+    rm -rf "$prefix"
+    cmake --install "$build" --prefix "$prefix"
+    exit 0
+    ;;
+  pkg-config)
+    if [ "$prefix" != system ]; then
+      export PKG_CONFIG_PATH=$prefix/lib/pkgconfig LD_LIBRARY_PATH=$prefix/lib
+    fi
+    version=$(pkg-config --modversion zvxlab)
+    echo "pkg-config: zvxlab $version: $(pkg-config --cflags --libs zvxlab)"
+    # shellcheck disable=SC2046
+    cc -Wall -Werror -o "$work/consumer" "$here/consumer.c" $(pkg-config --cflags --libs zvxlab)
+    ;;
+  *)
+    cmake -S "$here" -B "$work/build" -G Ninja --no-warn-unused-cli -DZVX_ROUTE="$route" -DZVXLAB_SOURCE="$source" \
+      -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
+    cmake --build "$work/build" -j2 >"$work/build.log" || { cat "$work/build.log"; exit 1; }
+    cp "$work/build/consumer" "$work/consumer"
+    ;;
+esac
+cd "$work/run"
+"$work/consumer"
