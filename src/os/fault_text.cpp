@@ -108,8 +108,8 @@ GdiObject SelectObject(Dc dc, GdiObject object) {
 }
 
 bool GetTextExtentPoint32A(Dc dc, const char* text, int length, TextExtent* out) {
-  bool ok =
-      !Texts().TakeFault(TextOp::kGetTextExtent) && Real().GetTextExtentPoint32A(dc, text, length, out);
+  bool ok = !Texts().TakeFault(TextOp::kGetTextExtent) &&
+            Real().GetTextExtentPoint32A(dc, text, length, out);
   if (auto forced = Texts().Forced()) {
     *out = *forced;
     ok = true;
@@ -119,7 +119,8 @@ bool GetTextExtentPoint32A(Dc dc, const char* text, int length, TextExtent* out)
 }
 
 GdiObject CreateBitmap(int width, int height) {
-  const GdiObject b = Texts().TakeFault(TextOp::kCreateBitmap) ? 0 : Real().CreateBitmap(width, height);
+  const GdiObject b =
+      Texts().TakeFault(TextOp::kCreateBitmap) ? 0 : Real().CreateBitmap(width, height);
   if (b) Texts().ObjectMade(b);
   Texts().RecordCall(TextOp::kCreateBitmap, b, width, height);
   return b;
@@ -143,7 +144,8 @@ bool GetBitmapSize(GdiObject bitmap, int* width, int* height) {
 }
 
 bool TextOutA(Dc dc, int x, int y, const char* text, int length) {
-  Texts().RecordCall(TextOp::kTextOut, dc, x, y, std::string(text, static_cast<std::size_t>(length)));
+  Texts().RecordCall(TextOp::kTextOut, dc, x, y,
+                     std::string(text, static_cast<std::size_t>(length)));
   if (Texts().TakeFault(TextOp::kTextOut)) return false;
   return Real().TextOutA(dc, x, y, text, length);
 }
