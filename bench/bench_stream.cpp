@@ -3,6 +3,9 @@
 // `dd bs=10240` of the same file, and ChangeCopies of it against `cp`. Each is
 // run three times and the best time is kept; the peak resident memory is
 // shown after each, to see that it stays flat whatever the file's size.
+// On Linux also OurSendFile to a TCP listener on 127.0.0.1 against socat
+// sending the same file to it and, when CUPS_SERVER names a CUPS server, a
+// job on a raw queue made there against `lp -o raw` of the same file.
 //   bench_stream [MiB]   (default 64)
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,8 @@
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
+
+#include "bench_listener.h"
 #endif
 
 namespace {
@@ -37,14 +42,14 @@ long PeakKiB() {
 #endif
 }
 
-// Best wall time of three runs of `run`, in seconds; false when a run failed.
-// `before` and `after` run around each, untimed.
+// Best wall time of `runs` runs of `run`, in seconds; false when a run
+// failed. `before` and `after` run around each, untimed.
 bool Best(
     const std::function<bool()>& run, double* seconds,
     const std::function<bool()>& before = [] { return true; },
-    const std::function<void()>& after = [] {}) {
+    const std::function<void()>& after = [] {}, int runs = 3) {
   *seconds = 1e30;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < runs; ++i) {
     if (!before()) return false;
     const auto start = Clock::now();
     const bool ok = run();
@@ -103,6 +108,78 @@ void Report(const char* what, double seconds, std::size_t bytes, double referenc
   if (reference > 0) std::printf("   %.2f of the reference", reference / seconds);
   std::printf("   peak RSS %ld KiB\n", PeakKiB());
 }
+
+#if !defined(_WIN32)
+// A local connection moves 64 MiB in tens of milliseconds: more runs, so
+// that the best of them is not one another program slowed down.
+constexpr int kNetworkRuns = 9;
+
+// OurSendFile to tcp:// of a listener against socat sending the same file to
+// it, each timed until the listener has every byte (the port opened untimed).
+bool TcpSends(std::size_t bytes) {
+  zvx::bench::CountingListener printer;
+  const std::string address = printer.Address();
+  std::uint64_t expected = 0;
+  double ref = 0;
+  const std::string socat = "socat -u FILE:job.bin TCP:" + address;
+  if (!Best(
+          [&] {
+            expected += bytes;
+            return std::system(socat.c_str()) == 0 && printer.WaitFor(expected);
+          },
+          &ref, [] { return true; }, [] {}, kNetworkRuns)) {
+    std::printf("socat failed (is it installed?)\n");
+    return false;
+  }
+  Report("socat to a TCP listener", ref, bytes, 0);
+  ::setenv("ZVXLAB_LPT1", ("tcp://" + address).c_str(), 1);
+  double t = 0;
+  const bool ok = Best(
+      [&] {
+        expected += bytes;
+        const bool sent = OurSendFile("job.bin", 0) == 0;
+        ClosePort();
+        return sent && printer.WaitFor(expected);
+      },
+      &t, [] { return OpenPort(1) == 0; }, [] {}, kNetworkRuns);
+  if (!ok) return false;
+  Report("OurSendFile to the TCP listener", t, bytes, ref);
+  return true;
+}
+
+// A job on a raw queue of the CUPS server of CUPS_SERVER (made for the run,
+// printing to a listener) through cups:// against `lp -o raw`, each timed
+// until the job is spooled; the printer's copy is waited for untimed.
+bool CupsSends(std::size_t bytes) {
+  zvx::bench::CountingListener printer;
+  const std::string add =
+      "lpadmin -p zvxbench -E -v socket://" + printer.Address() + " 2>/dev/null";
+  if (std::system(add.c_str()) != 0) {
+    std::printf("lpadmin failed: no CUPS job timed\n");
+    return false;
+  }
+  std::uint64_t expected = 0;
+  const auto delivered = [&] {
+    expected += bytes;
+    printer.WaitFor(expected);
+  };
+  double ref = 0;
+  bool ok = Best([] { return std::system("lp -d zvxbench -o raw job.bin >/dev/null") == 0; }, &ref,
+                 [] { return true; }, delivered);
+  if (ok) Report("lp -o raw (until spooled)", ref, bytes, 0);
+  ::setenv("ZVXLAB_LPT1", "cups://zvxbench", 1);
+  double t = 0;
+  ok = ok && Best(
+                 [] {
+                   const bool sent = OurSendFile("job.bin", 0) == 0;
+                   ClosePort();
+                   return sent;
+                 },
+                 &t, [] { return OpenPort(1) == 0; }, delivered);
+  if (ok) Report("OurSendFile to cups:// (until spooled)", t, bytes, ref);
+  return std::system("lpadmin -x zvxbench") == 0 && ok;
+}
+#endif
 
 }  // namespace
 
@@ -169,6 +246,11 @@ int main(int argc, char** argv) {
   Report("ChangeCopies (flushed to disk)", t, bytes, cp);
 #if !defined(_WIN32)
   Report("ChangeCopies against cp + sync", t, bytes, cpSync);
+#endif
+
+#if !defined(_WIN32)
+  if (!TcpSends(bytes)) return 1;
+  if (std::getenv("CUPS_SERVER") && !CupsSends(bytes)) return 1;
 #endif
 
   fs::current_path(fs::temp_directory_path());

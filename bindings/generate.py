@@ -16,7 +16,7 @@ import sys
 
 PROTOTYPE = re.compile(r"ZVX_API\s+(int|void)\s+ZVX_CALL\s+(\w+)\s*\(([^)]*)\);", re.S)
 CODE = re.compile(r'X\((-?\d+), (\w+), "((?:[^"\\]|\\.)*)", "((?:[^"\\]|\\.)*)"\)')
-PARAM = re.compile(r"^(const char\*|const void\*|unsigned int|int|char)\s*(\w+)$")
+PARAM = re.compile(r"^(const char\*|const void\*|char\*|unsigned int|int|char)\s*(\w+)$")
 
 # The longest text each field takes, in bytes, as zvxlab.h gives it (the
 # library refuses longer ones): the bindings refuse them before the call.
@@ -122,8 +122,9 @@ def python_module(api):
     return "\n".join(out) + "\n"
 
 
+# char*: a buffer the call writes a text into (the caller's byte[]).
 CSHARP_TYPES = {"int": "int", "unsigned int": "uint", "char": "byte", "const char*": "string",
-                "const void*": "byte[]", "void": "void"}
+                "const void*": "byte[]", "char*": "byte[]", "void": "void"}
 
 
 def _csharp_string(text):

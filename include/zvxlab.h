@@ -59,6 +59,16 @@ ZVX_API int ZVX_CALL GetErrState(void);
  * OpenPort retries a port (ZVXLAB_OPEN_RETRY_SECONDS), it gives up (-1001).
  * May be called from any thread, also while another thread is inside a call. */
 ZVX_API void ZVX_CALL RequestAbort(void);
+/* Where port 1..6 (LPT1..COM3) points, written to `where` (NUL-terminated,
+ * cut to whereSize), and whether it can be reached now: a device that opens,
+ * a TCP port that accepts, a CUPS queue that exists and accepts jobs, a USB
+ * printer that is there. Sends nothing and creates no job. 0; -1001 with the
+ * reason in `why`; -1005 for another port number. Takes no lock. */
+ZVX_API int ZVX_CALL ProbePort(int port, char* where, int whereSize, char* why, int whySize);
+/* The USB printers, a line each: the device path, a tab, its IEEE 1284
+ * device id. Writes up to `size` bytes (NUL-terminated); returns the size the
+ * whole list needs, NUL included. */
+ZVX_API int ZVX_CALL ListUsbPrinters(char* list, int size);
 #endif
 
 /* ---- command builders --------------------------------------------------------- */

@@ -29,7 +29,8 @@
     "Caller's thread; does not wait for a device. Opens \"PBuffi.txt\", LPT1..3 or COM1..3 "       \
     "for this process alone (win32: no sharing, overlapped; posix: the device the port maps to, "  \
     "non-blocking, an exclusive lock, a terminal in raw mode, the capture file never through a "   \
-    "link). 0 with *out, else the system's error (a port another process holds: 32).")             \
+    "link; a tcp:// target connects within 5 s, a cups:// one creates its job). 0 with *out, "     \
+    "else the system's error (a port another process holds: 32).")                                 \
   X(WriteFile, Err, (Handle h, const void* data, std::uint32_t size, std::uint32_t* written,       \
                      Overlapped* ov), (h, data, size, written, ov), kCustom,                       \
     "Caller's thread. One overlapped write at ov's position. win32: 0 when it completed at once "  \

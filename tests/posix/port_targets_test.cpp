@@ -15,7 +15,10 @@
 #include <string>
 #include <thread>
 
+#include "support/cancel.h"
 #include "support/capture.h"
+#include "support/posix/env.h"
+#include "support/posix/probe.h"
 #include "support/posix/pty.h"
 #include "zvxlab.h"
 
@@ -23,27 +26,11 @@ namespace zvx {
 namespace {
 
 namespace fs = std::filesystem;
+using test::IsCancelResult;
 using test::Pty;
+using test::ScopedEnv;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() { ::unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-};
-
-// What a send of a 10240-byte block cancelled part-way returns: minus the
-// bytes that went out, or -1020 when none did.
-bool IsCancelResult(int r) { return r == -1020 || (r < 0 && r > -10240); }
 
 class PortTargetTest : public test::TempDirTest {};
 
@@ -203,6 +190,49 @@ TEST_F(PortTargetTest, FailedOpenIsLoggedOnlyWhenAsked) {
   }
   EXPECT_EQ(test::ReadFileBytes(Dir() / "log"),
             "OpenPort: " + missing + ": No such file or directory\n");
+}
+
+// Values that name no printer: OpenPort fails as for a missing port, and the
+// log says why in one line.
+TEST_F(PortTargetTest, BadTargetIsAPortThatCannotBeOpened) {
+  const struct {
+    const char* value;
+    const char* why;
+  } kCases[] = {
+      {"ftp://printer", "unknown kind of port target"},
+      {"tcp://", "no host"},
+      {"socket://:9100", "no host"},
+      {"tcp://127.0.0.1:0", "the port is not a number from 1 to 65535"},
+      {"tcp://127.0.0.1:65536", "the port is not a number from 1 to 65535"},
+      {"tcp://127.0.0.1:91OO", "the port is not a number from 1 to 65535"},
+      {"tcp://[::1:9100", "no closing bracket after the IPv6 address"},
+      {"tcp://[::1]x", "unexpected text after the host"},
+      {"cups://", "not a CUPS queue name"},
+      {"cups:../admin", "not a CUPS queue name"},
+      {"cups://lab printer", "not a CUPS queue name"},
+      {"usb://Zorvex", "no make and model in the USB address"},
+      {"usb://Zorvex/M-4471?serial=", "an empty or broken serial number in the USB address"},
+      {"usb://Zorvex/M%4", "a broken %-escape in the USB address"},
+  };
+  const fs::path log = Dir() / "log";
+  ScopedEnv logging("ZVXLAB_LOG", log.string());
+  for (const auto& c : kCases) {
+    ScopedEnv target("ZVXLAB_COM3", c.value);
+    EXPECT_EQ(OpenPort(6), -1001) << c.value;
+    EXPECT_EQ(test::ReadFileBytes(log), std::string("OpenPort: ") + c.value + ": " + c.why + "\n");
+    fs::remove(log);
+  }
+}
+
+TEST_F(PortTargetTest, ProbeOfDevicesAndBadNumbers) {
+  const std::string missing = (Dir() / "missing").string();
+  ScopedEnv lpt("ZVXLAB_LPT1", missing);
+  EXPECT_EQ(test::ProbeOf(1), (test::Probe{-1001, missing, "No such file or directory"}));
+  ScopedEnv null("ZVXLAB_COM3", "/dev/null");
+  EXPECT_EQ(test::ProbeOf(6), (test::Probe{0, "/dev/null", ""}));
+  ScopedEnv bad("ZVXLAB_COM3", "ftp://x");
+  EXPECT_EQ(test::ProbeOf(6), (test::Probe{-1001, "ftp://x", "unknown kind of port target"}));
+  for (int port : {0, 7, -1}) EXPECT_EQ(test::ProbeOf(port).result, -1005);
 }
 
 TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {

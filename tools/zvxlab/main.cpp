@@ -7,7 +7,10 @@ int main(int argc, char** argv) {
   CLI::App app{"zvxlab: label printer tool"};
   app.require_subcommand(1);
   int status = 0;
-  for (const auto add : {zvx::tool::AddPreview, zvx::tool::AddCodes}) add(app, status);
+  for (const auto add : {zvx::tool::AddPreview, zvx::tool::AddCodes, zvx::tool::AddSend,
+                         zvx::tool::AddPorts, zvx::tool::AddCopies}) {
+    add(app, status);
+  }
   CLI11_PARSE(app, argc, argv);
   return status;
 }

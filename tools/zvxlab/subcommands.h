@@ -9,5 +9,8 @@ namespace zvx::tool {
 
 void AddPreview(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
+void AddSend(CLI::App& app, int& status);
+void AddPorts(CLI::App& app, int& status);
+void AddCopies(CLI::App& app, int& status);
 
 }  // namespace zvx::tool

@@ -76,8 +76,10 @@ class ZvxInputError(ValueError):
 
 # ---- the library ----------------------------------------------------------------
 
+# char*: a buffer the call writes a text into (ctypes.create_string_buffer).
 _CTYPES = {"int": ctypes.c_int, "unsigned int": ctypes.c_uint, "char": ctypes.c_char,
-           "const char*": ctypes.c_char_p, "const void*": ctypes.c_void_p, "void": None}
+           "const char*": ctypes.c_char_p, "const void*": ctypes.c_void_p,
+           "char*": ctypes.POINTER(ctypes.c_char), "void": None}
 _lib = None
 
 

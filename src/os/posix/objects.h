@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -20,6 +21,17 @@ struct Object {
   const Kind kind;
 };
 
+struct FileObject;
+
+// A port target that is written through a library rather than a descriptor
+// (a job on a print queue). Destroying it ends the job.
+struct PortJob {
+  virtual ~PortJob() = default;
+  // As WriteFile: within the port's write time-out, ending early on a Cancel.
+  virtual Err Write(FileObject* f, const unsigned char* data, std::uint32_t size,
+                    std::uint32_t* written, const Overlapped* ov) = 0;
+};
+
 // A port, the capture file or an ordinary file.
 struct FileObject final : Object {
   static constexpr Kind kKind = Kind::kFile;
@@ -35,6 +47,15 @@ struct FileObject final : Object {
   bool timeoutsSet = false;  // SetCommTimeouts was called; else the device time-outs
   CommTimeouts timeouts{};
   int loggedError = 0;  // the errno last logged for a failed write
+  // A TCP connection: sent to without SIGPIPE, its last bytes let out at close.
+  bool socket = false;
+  bool cut = false;  // the last write ended before its end (Cancel, time-out, failure)
+  // A serial port name whose target is no serial line (a TCP connection, a
+  // queue, a USB printer): its line settings are kept, not applied, so that
+  // the port is set up as a line is.
+  bool keepsLine = false;
+  Dcb line{};
+  std::unique_ptr<PortJob> job;  // a queue's job, or none
 };
 
 struct EventObject final : Object {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "os/posix/objects.h"
+#include "os/posix/port_targets.h"
 #include "os/posix/posix_api.h"
 
 namespace zvx::os::posix {
@@ -70,8 +72,6 @@ bool MakeRaw(int fd) {
   return ::tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
-bool Aborted(const Overlapped* ov) { return ov->abort && ov->abort->load(); }
-
 // write() to a pipe or socket without SIGPIPE: a reader that went away is a
 // failed write, not the end of the program.
 ssize_t WriteQuietly(int fd, const void* data, std::size_t size) {
@@ -107,9 +107,7 @@ void NoteWriteFailure(FileObject* f, int error) {
 // write at its time-out does on Windows.
 Err WriteStream(FileObject* f, const unsigned char* data, std::uint32_t size,
                 std::uint32_t* written, const Overlapped* ov) {
-  const CommTimeouts& t = f->timeoutsSet ? f->timeouts : kDeviceTimeouts;
-  const std::uint64_t budget =
-      std::uint64_t{t.WriteTotalTimeoutMultiplier} * size + t.WriteTotalTimeoutConstant;
+  const std::uint64_t budget = WriteBudgetMs(f, size);
   const bool unlimited = budget == 0;
   const auto deadline = Clock::now() + std::chrono::milliseconds(budget);
   std::uint32_t done = 0;
@@ -118,8 +116,9 @@ Err WriteStream(FileObject* f, const unsigned char* data, std::uint32_t size,
   int pauseMs = 0;
   TransferBegins();
   while (done < size && !Aborted(ov)) {
-    ssize_t n = f->pipe ? WriteQuietly(f->fd, data + done, size - done)
-                        : ::write(f->fd, data + done, size - done);
+    ssize_t n = f->socket ? SendTcp(f, data + done, size - done)
+                : f->pipe ? WriteQuietly(f->fd, data + done, size - done)
+                          : ::write(f->fd, data + done, size - done);
     if (n > 0) {
       done += static_cast<std::uint32_t>(n);
       f->loggedError = 0;
@@ -151,6 +150,7 @@ Err WriteStream(FileObject* f, const unsigned char* data, std::uint32_t size,
     pollSaidReady = ::poll(&p, 1, sliceMs) > 0;
   }
   if (done == size || Aborted(ov)) TransferEnds();
+  f->cut = done < size;
   *written = done;
   return err;
 }
@@ -187,13 +187,89 @@ Err OpenRefused(int fd, const std::string& path, const char* why, Err err) {
   return err;
 }
 
+// A target named by a scheme: a connection or job of its own (`open`,
+// `probe`), or a USB printer, which `find` turns into the path of its device.
+struct SchemeRow {
+  const char* prefix;
+  Err (*open)(const std::string& rest, FileObject* f, std::string* why);
+  Err (*probe)(const std::string& rest, std::string* why);
+  Err (*find)(const std::string& target, std::string* path, std::string* why);
+};
+constexpr SchemeRow kSchemes[] = {
+    {"tcp://", OpenTcp, ProbeTcp, nullptr},       {"socket://", OpenTcp, ProbeTcp, nullptr},
+    {"cups://", OpenCups, ProbeCups, nullptr},    {"cups:", OpenCups, ProbeCups, nullptr},
+    {"usblp:", nullptr, nullptr, FindUsbPrinter}, {"usb://", nullptr, nullptr, FindUsbPrinter},
+};
+
+const SchemeRow* SchemeOf(const std::string& target) {
+  for (const SchemeRow& row : kSchemes) {
+    if (target.rfind(row.prefix, 0) == 0) return &row;
+  }
+  return nullptr;
+}
+
+// "name://..." with a name that is none of the above.
+bool UnknownScheme(const std::string& target) {
+  const auto colon = target.find("://");
+  if (colon == std::string::npos || colon == 0) return false;
+  return std::all_of(target.begin(), target.begin() + static_cast<long>(colon), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  });
+}
+
+// Turns a USB printer's target into its device path; refuses an unknown
+// scheme. Leaves any other target as it is.
+Err ResolvePath(std::string* path, std::string* why) {
+  if (const SchemeRow* row = SchemeOf(*path); row && row->find) {
+    return row->find(std::string(*path), path, why);
+  }
+  if (UnknownScheme(*path)) {
+    *why = "unknown kind of port target";
+    return kErrFileNotFound;
+  }
+  return kErrSuccess;
+}
+
+Err OpenByScheme(const SchemeRow& row, const std::string& target, bool serial, Handle* out) {
+  auto* f = new (std::nothrow) FileObject;
+  if (!f) return kErrNotEnoughMemory;
+  f->path = target;
+  f->stream = true;
+  f->keepsLine = serial;
+  std::string why;
+  if (Err err = row.open(target.substr(std::strlen(row.prefix)), f, &why); err != kErrSuccess) {
+    LogMessage("OpenPort", target.c_str(), why.c_str());
+    delete f;
+    return err;
+  }
+  TransferEnds();
+  EndRetrySeries();
+  *out = ToHandle(f);
+  return kErrSuccess;
+}
+
 }  // namespace
+
+std::uint64_t WriteBudgetMs(const FileObject* f, std::uint32_t size) {
+  const CommTimeouts& t = f->timeoutsSet ? f->timeouts : kDeviceTimeouts;
+  return std::uint64_t{t.WriteTotalTimeoutMultiplier} * size + t.WriteTotalTimeoutConstant;
+}
 
 Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   *out = kInvalidHandle;
-  const std::string path = DevicePath(name);
+  std::string path = DevicePath(name);
   const bool capture = disp == Disposition::kCreateAlways;
   const bool serial = std::strncmp(name, "COM", 3) == 0;
+  if (!capture) {
+    if (const SchemeRow* row = SchemeOf(path); row && row->open) {
+      return OpenByScheme(*row, path, serial, out);
+    }
+    std::string why;
+    if (Err err = ResolvePath(&path, &why); err != kErrSuccess) {
+      LogMessage("OpenPort", path.c_str(), why.c_str());
+      return err;
+    }
+  }
   // Not blocking, so that a pipe without a reader fails instead of waiting;
   // a port redirected to a regular file is written at its end.
   const int flags = (serial ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -238,6 +314,7 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   f->stream = !S_ISREG(st.st_mode);
   f->pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
   f->tty = tty;
+  f->keepsLine = serial && !tty && !S_ISREG(st.st_mode);
   f->append = S_ISREG(st.st_mode) && !capture;
   TransferEnds();
   EndRetrySeries();
@@ -247,14 +324,35 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   return kErrNotEnoughMemory;
 }
 
+Err ProbeTarget(const char* name, std::string* where, std::string* why) try {
+  *where = DevicePath(name);
+  std::string path = *where;
+  if (const SchemeRow* row = SchemeOf(path); row && row->probe) {
+    return row->probe(path.substr(std::strlen(row->prefix)), why);
+  }
+  if (Err err = ResolvePath(&path, why); err != kErrSuccess) return err;
+  if (path != *where) *where += " (" + path + ")";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    *why = std::strerror(e);
+    return ErrnoToErr(e);
+  }
+  ::close(fd);
+  return kErrSuccess;
+} catch (...) {
+  return kErrNotEnoughMemory;
+}
+
 Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
               Overlapped* ov) {
   auto* f = FromHandle<FileObject>(h);
   if (!f) return kErrInvalidHandle;
   const auto* bytes = static_cast<const unsigned char*>(data);
   std::uint32_t count = 0;
-  Err err = f->stream ? WriteStream(f, bytes, size, &count, ov)
-                      : WriteRegular(f, bytes, size, &count, ov);
+  Err err = f->job      ? f->job->Write(f, bytes, size, &count, ov)
+            : f->stream ? WriteStream(f, bytes, size, &count, ov)
+                        : WriteRegular(f, bytes, size, &count, ov);
   *written = count;
   std::memcpy(ov->native, &count, sizeof count);
   if (IsValid(ov->hEvent)) SetEvent(ov->hEvent);
@@ -280,8 +378,10 @@ Err CloseHandle(Handle h) {
   auto* o = reinterpret_cast<Object*>(h);
   if (auto* f = FromHandle<FileObject>(h)) {
     if (f->tty) ::ioctl(f->fd, TIOCNXCL);
+    if (f->socket) DrainTcp(f);
+    f->job.reset();
     if (f->stream) TransferEnds();
-    ::close(f->fd);
+    if (f->fd >= 0) ::close(f->fd);
   }
   if (auto* t = FromHandle<ThreadObject>(h)) CloseThread(t);
   delete o;

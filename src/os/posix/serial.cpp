@@ -37,9 +37,21 @@ std::uint32_t BaudOf(speed_t speed) {
   return 0;
 }
 
-FileObject* Tty(Handle h) {
+// A port with line settings: a terminal, or a serial port name whose target
+// keeps them (FileObject::keepsLine).
+FileObject* Line(Handle h) {
   auto* f = FromHandle<FileObject>(h);
-  return f && f->tty ? f : nullptr;
+  return f && (f->tty || f->keepsLine) ? f : nullptr;
+}
+
+// The settings of a line that was never set: 9600 baud, 8N1.
+Dcb FreshLine() {
+  Dcb dcb{};
+  dcb.DCBlength = sizeof(Dcb);
+  dcb.BaudRate = 9600;
+  dcb.fBinary = 1;
+  dcb.ByteSize = 8;
+  return dcb;
 }
 
 // DTR and RTS as the DCB asks, where the device has modem lines.
@@ -56,12 +68,16 @@ void SetModemLines(int fd, const Dcb& dcb) {
 
 // kErrInvalidFunction: not a serial line.
 Err SetupComm(Handle h, std::uint32_t, std::uint32_t) {
-  return Tty(h) ? kErrSuccess : kErrInvalidFunction;
+  return Line(h) ? kErrSuccess : kErrInvalidFunction;
 }
 
 Err GetCommState(Handle h, Dcb* dcb) {
-  FileObject* f = Tty(h);
+  FileObject* f = Line(h);
   if (!f) return kErrInvalidFunction;
+  if (!f->tty) {
+    *dcb = f->line.DCBlength ? f->line : FreshLine();
+    return kErrSuccess;
+  }
   termios t{};
   if (::tcgetattr(f->fd, &t) != 0) return ErrnoToErr(errno);
   *dcb = Dcb{};
@@ -97,12 +113,16 @@ Err GetCommState(Handle h, Dcb* dcb) {
 }
 
 Err SetCommState(Handle h, const Dcb* dcb) {
-  FileObject* f = Tty(h);
+  FileObject* f = Line(h);
   if (!f) return kErrInvalidFunction;
   speed_t speed;
   if (!SpeedOf(dcb->BaudRate, &speed)) return kErrInvalidParameter;
   if (dcb->ByteSize < 5 || dcb->ByteSize > 8 || dcb->Parity > 2 || dcb->StopBits == 1) {
     return kErrInvalidParameter;
+  }
+  if (!f->tty) {
+    f->line = *dcb;
+    return kErrSuccess;
   }
   termios t{};
   if (::tcgetattr(f->fd, &t) != 0) return ErrnoToErr(errno);
@@ -128,20 +148,20 @@ Err SetCommState(Handle h, const Dcb* dcb) {
 }
 
 Err GetCommTimeouts(Handle h, CommTimeouts* t) {
-  FileObject* f = Tty(h);
+  FileObject* f = Line(h);
   if (!f) return kErrInvalidFunction;
   *t = f->timeouts;
   return kErrSuccess;
 }
 
 Err SetCommTimeouts(Handle h, const CommTimeouts* t) {
-  FileObject* f = Tty(h);
+  FileObject* f = Line(h);
   if (!f) return kErrInvalidFunction;
   f->timeouts = *t;
   f->timeoutsSet = true;
   return kErrSuccess;
 }
 
-Err ClearCommError(Handle h) { return Tty(h) ? kErrSuccess : kErrInvalidFunction; }
+Err ClearCommError(Handle h) { return Line(h) ? kErrSuccess : kErrInvalidFunction; }
 
 }  // namespace zvx::os::posix

@@ -1,0 +1,134 @@
+// The zvxlab tool's printer subcommands as a user runs them: send and ports
+// in a real terminal (a tmux server of the test's own), with the progress bar
+// moving and Ctrl-C ending a send with the Cancel code; copies on a job file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "support/capture.h"
+#include "support/posix/tcp_listener.h"
+#include "support/wait.h"
+
+namespace zvx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A terminal 160 columns wide running one command, on a tmux server of its
+// own (its own socket), killed at the end.
+class Terminal {
+ public:
+  explicit Terminal(const std::string& command)
+      : tmux_("tmux -L zvx-tool-test-" + std::to_string(::getpid())) {
+    // The command's status stays on the screen after it ends.
+    Shell(tmux_ + " new-session -d -x 160 -y 12 '" + command + "; echo EXIT=$?; sleep 60'");
+  }
+  ~Terminal() { Shell(tmux_ + " kill-server 2>/dev/null"); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  std::string Screen() {
+    Shell(tmux_ + " capture-pane -p >screen.txt");
+    return ReadFileBytes("screen.txt");
+  }
+  // The screen once it holds `text` (waits up to 20 s).
+  std::string WaitFor(const std::string& text) {
+    std::string screen;
+    test::WaitFor([&] { return (screen = Screen()).find(text) != std::string::npos; }, 20s);
+    return screen;
+  }
+  void Keys(const char* keys) { Shell(tmux_ + " send-keys " + keys); }
+
+ private:
+  const std::string tmux_;
+};
+
+// The bytes the bar says went out ("3.7 MiB / 20.0 MiB"), in KiB; -1 for none.
+double BarKiB(const std::string& screen) {
+  std::smatch m;
+  if (!std::regex_search(screen, m, std::regex(R"(([0-9.]+) (B|KiB|MiB) / )"))) return -1;
+  const double n = std::stod(m[1]);
+  return m[2] == "MiB" ? n * 1024 : m[2] == "KiB" ? n : n / 1024;
+}
+
+class ToolTerminalTest : public TempDirTest {
+ protected:
+  static std::string Tool() { return ZVX_TOOL; }
+};
+
+TEST_F(ToolTerminalTest, SendShowsItsProgressAndCtrlCCancels) {
+  WriteFileBytes("big.prn", std::string(20 << 20, 'x'));
+  TcpListener printer(TcpListener::Mode::kSlow);
+  Terminal terminal("ZVXLAB_LPT1=tcp://" + printer.Address() + " ZVXLAB_STALL_SECONDS=0 " + Tool() +
+                    " send big.prn");
+  const double first = BarKiB(terminal.WaitFor("MiB / 20.0 MiB"));
+  std::this_thread::sleep_for(1s);
+  const std::string later = terminal.Screen();
+  EXPECT_GT(BarKiB(later), first) << later;
+  EXPECT_NE(later.find("/s "), std::string::npos) << later;    // the rate
+  EXPECT_NE(later.find(" left"), std::string::npos) << later;  // the time left
+  terminal.Keys("C-c");
+  const std::string end = terminal.WaitFor("EXIT=");
+  EXPECT_NE(end.find("EXIT=1"), std::string::npos) << end;
+  EXPECT_TRUE(end.find("ZVX_CANCELLED_AFTER_BYTES") != std::string::npos ||
+              end.find("ZVX_E_CANCELLED") != std::string::npos)
+      << end;
+}
+
+TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
+  WriteFileBytes("a.prn", "N\r\n");
+  WriteFileBytes("b.prn", std::string(200000, 'b'));
+  {
+    TcpListener printer;
+    const std::string env = "ZVXLAB_COM2=tcp://" + printer.Address() + " ";
+    EXPECT_EQ(Shell(env + Tool() + " send --port 5 a.prn b.prn 2>err.txt"), 0);
+    EXPECT_EQ(printer.Received(), "N\r\n" + std::string(200000, 'b'));
+    EXPECT_EQ(ReadFileBytes("err.txt"), "");  // no bar where stderr is no terminal
+  }
+  EXPECT_EQ(Shell("ZVXLAB_LPT1=/dev/null " + Tool() + " send a.prn missing.prn 2>err.txt"), 1);
+  EXPECT_NE(ReadFileBytes("err.txt").find("missing.prn: -2222 ZVX_E_FILE_NOT_OPENED"),
+            std::string::npos);
+  EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
+  EXPECT_NE(ReadFileBytes("err.txt").find("port 1: -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos);
+}
+
+TEST_F(ToolTerminalTest, PortsSaysWhereEachPointsAndWhetherItAnswers) {
+  TcpListener printer;
+  Terminal terminal("ZVXLAB_LPT2=tcp://" + printer.Address() +
+                    " ZVXLAB_COM3=" + (Dir() / "missing").string() +
+                    " ZVXLAB_USB_ROOT=" + Dir().string() + " " + Tool() + " ports");
+  const std::string screen = terminal.WaitFor("EXIT=");
+  EXPECT_TRUE(
+      std::regex_search(screen, std::regex("2 LPT2 +tcp://" + printer.Address() + " +reachable")))
+      << screen;
+  EXPECT_NE(screen.find("No such file or directory"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("USB printers: none"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
+}
+
+TEST_F(ToolTerminalTest, CopiesRewritesTheJob) {
+  WriteFileBytes("job.prn", "#BD##CP#1\r\nN\r\nW1\r\n");
+  EXPECT_EQ(Shell(Tool() + " copies job.prn 25"), 0);
+  EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#25\r\nN\r\nW1\r\n");
+  // Nothing left beside it: no capture file, no scratch directory.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
+  WriteFileBytes("plain.prn", "N\r\n");
+  EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 1);
+  EXPECT_NE(ReadFileBytes("err.txt").find("-1100"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zvx::test

@@ -1,0 +1,68 @@
+// zvxlab copies JOB N: puts the copy count N into a stored job file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "code_meaning.h"
+#include "subcommands.h"
+#include "zvxlab.h"
+
+namespace zvx::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ChangeCopies borrows an open connection and writes its temporary file in
+// the current directory. Without --port, the connection is the capture file
+// of a scratch directory beside the job (so the rewrite replaces the job on
+// its own file system); the scratch directory goes afterwards.
+int ChangeCopiesOf(const fs::path& job, int copies, int port) {
+  if (port >= 0) {
+    if (const int r = OpenPort(port); r != 0) return r;
+    const int r = ChangeCopies(job.c_str(), copies);
+    ClosePort();
+    return r;
+  }
+  std::string scratch = (job.parent_path() / ".zvxlab-copies-XXXXXX").string();
+  if (!::mkdtemp(scratch.data())) return ZVX_E_TEMP_FILE_NOT_CREATED;
+  const fs::path previous = fs::current_path();
+  fs::current_path(scratch);
+  int r = OpenPort(0);
+  if (r == 0) {
+    r = ChangeCopies(job.c_str(), copies);
+    ClosePort();
+  }
+  std::error_code ec;
+  fs::current_path(previous, ec);
+  fs::remove_all(scratch, ec);
+  return r;
+}
+
+}  // namespace
+
+void AddCopies(CLI::App& app, int& status) {
+  auto job = std::make_shared<std::string>();
+  auto copies = std::make_shared<int>(1);
+  auto port = std::make_shared<int>(-1);
+  CLI::App* sub = app.add_subcommand("copies", "Put a new copy count into a stored job file");
+  sub->add_option("JOB", *job, "The job file (\"#BD#\", \"#CP#\", the count)")->required();
+  sub->add_option("N", *copies, "The new copy count")->required();
+  sub->add_option("--port", *port, "Open this port (0-6) for the rewrite instead of a scratch one")
+      ->check(CLI::Range(0, 6));
+  sub->callback([job, copies, port, &status] {
+    std::error_code ec;
+    const fs::path path = fs::absolute(*job, ec);
+    const int r = ChangeCopiesOf(ec ? fs::path(*job) : path, *copies, *port);
+    if (r != 0) {
+      std::fprintf(stderr, "zvxlab copies: %s: %s\n", job->c_str(), CodeMeaning(r).c_str());
+      status = 1;
+    }
+  });
+}
+
+}  // namespace zvx::tool
