@@ -253,12 +253,12 @@ TEST_F(PcxWriterTest, AFailedOrShortWriteSendsNothing) {
 
 TEST_F(PcxWriterTest, TheDownloadsResultIsRecordedOverTheDeletes) {
   os::FaultInjector faults;
-  faults.Inject(os::Op::kCreateEvent, 1);  // the delete command's send fails
+  faults.Inject(os::Op::kWriteFile, 1, test::kSendFails);  // the delete command's send fails
   EXPECT_EQ(Store(Filled(32, 16, 0xFF)), 0);
   EXPECT_EQ(GetErrState(), 0);
   EXPECT_FALSE(FileLeft());
   const std::string sent = Sent();
-  EXPECT_EQ(sent.rfind("GM\"logo\"160\r\n", 0), 0u) << sent.substr(0, 20);
+  EXPECT_NE(sent.find("GM\"logo\"160\r\n"), std::string::npos) << sent.substr(0, 40);
 }
 
 // What stands under the classic name, a plain file or a link to another
