@@ -12,7 +12,12 @@ builds=("$@")
 jobs=${ZVX_BENCH_JOBS:-2}
 stream_mib=${ZVX_BENCH_STREAM_MIB:-64}
 summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
+cleanups=()
+finish() {
+  for dir in "${cleanups[@]}"; do "$root/tests/wine/cleanup.sh" "$dir" >/dev/null || true; done
+  rm -f "$summary"
+}
+trap finish EXIT
 
 run() {  # run BUILD PROGRAM [ARGS...]
   local build=$1 exe=$2
@@ -34,8 +39,9 @@ for build in "${builds[@]}"; do
   cmake --build --preset "$build" -j"$jobs" \
     --target bench_send bench_stream bench_builders bench_truetype >/dev/null
   case $build in
-    win*) [ -d "$root/build/$build/wineprefix" ] ||
-            "$root/tests/wine/setup.sh" "$root/build/$build" >/dev/null ;;
+    # The display, COM1 and the wineserver the programs need, as for the tests.
+    win*) "$root/tests/wine/setup.sh" "$root/build/$build" >/dev/null
+          cleanups+=("$root/build/$build") ;;
   esac
 
   out=$(run "$build" bench_send | tr -d '\r')
@@ -49,7 +55,7 @@ for build in "${builds[@]}"; do
     "$(grep '^OurSendFile' <<<"$out" | sed -n 's/.*  \([0-9.]*\) of the reference.*/\1/p' |
       head -1)"
   # The last ChangeCopies line: against cp + sync (Windows: against copy_file).
-  row "$build" "ChangeCopies vs cp + sync (reference/library)" \
+  row "$build" "ChangeCopies vs cp + sync, Windows: copy_file (ref/library)" \
     "$(grep '^ChangeCopies' <<<"$out" | tail -1 | sed -n 's/.*  \([0-9.]*\) of the reference.*/\1/p')"
   row "$build" "peak RSS of the stream run" "$(grep -o 'peak RSS [0-9]* KiB' <<<"$out" | tail -1)"
 
