@@ -23,6 +23,31 @@ namespace {
 constexpr char kTemporary[] = "PrnTmp";
 constexpr std::uint32_t kMarkerSize = 4;
 constexpr std::size_t kCountRoom = 16;  // "-2147483648" and its NUL
+// The tail after the count is copied in blocks of this size, through a buffer
+// made once per call; without memory for it, through the connection's buffer.
+constexpr std::uint32_t kCopyBlock = 256 * 1024;
+
+// Copies the rest of `source` to the end of `temp`; 0 or a failure code.
+int CopyTail(os::File& source, os::File& temp, unsigned char* fallback) {
+  const os::OsApi& api = os::Api();
+  auto* block = static_cast<unsigned char*>(api.Alloc(kCopyBlock));
+  unsigned char* buf = block ? block : fallback;
+  const std::uint32_t size = block ? kCopyBlock : transport::kBufferSize;
+  int result = 0;
+  for (std::uint32_t got = 0;;) {
+    if (source.Read(buf, size, &got) != os::kErrSuccess) {
+      result = ZVX_E_FILE_READ;
+      break;
+    }
+    if (got == 0) break;
+    if (!temp.WriteAll(buf, got)) {
+      result = ZVX_E_TEMP_FILE_WRITE;
+      break;
+    }
+  }
+  api.Free(block);
+  return result;
+}
 
 struct ExpectedMarker {
   int number;
@@ -55,11 +80,7 @@ int Rewrite(os::File& source, os::File& temp, int copies, unsigned char* buf, un
   auto length = static_cast<std::uint32_t>(std::snprintf(count, kCountRoom, "%d", copies));
   if (got == 1) work[length++] = stop;
   if (!temp.WriteAll(work, length)) return ZVX_E_TEMP_FILE_WRITE;
-  for (;;) {
-    if (source.Read(buf, transport::kBufferSize, &got) != os::kErrSuccess) return ZVX_E_FILE_READ;
-    if (got == 0) break;
-    if (!temp.WriteAll(buf, got)) return ZVX_E_TEMP_FILE_WRITE;
-  }
+  if (int r = CopyTail(source, temp, buf); r != 0) return r;
   return temp.Flush() ? 0 : ZVX_E_TEMP_FILE_WRITE;
 }
 

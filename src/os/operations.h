@@ -27,18 +27,20 @@
   /* ---- ports and the capture file ---- */                                                       \
   X(OpenPort, Err, (const char* name, Disposition disp, Handle* out), (name, disp, out), kHandle,  \
     "Caller's thread; does not wait for a device. Opens \"PBuffi.txt\", LPT1..3 or COM1..3 "       \
-    "for this process alone (win32: no sharing, overlapped; posix: the device the port maps to, "  \
-    "non-blocking, an exclusive lock, a terminal in raw mode, the capture file never through a "   \
-    "link; a tcp:// target connects within 5 s, a cups:// one creates its job). 0 with *out, "     \
-    "else the system's error (a port another process holds: 32).")                                 \
+    "for this process alone, the capture file for appending (win32: no sharing, devices "         \
+    "overlapped, the capture file plain; posix: the device the port maps to, non-blocking, an "    \
+    "exclusive lock, a terminal in raw mode, the capture file never through a link; a tcp:// "     \
+    "target connects within 5 s, a cups:// one creates its job). 0 with *out, else the "           \
+    "system's error (a port another process holds: 32).")                                          \
   X(WriteFile, Err, (Handle h, const void* data, std::uint32_t size, std::uint32_t* written,       \
                      Overlapped* ov), (h, data, size, written, ov), kCustom,                       \
-    "Caller's thread. One overlapped write at ov's position. win32: 0 when it completed at once "  \
-    "(*written set), 997 (pending) or the error. posix: always completes before it returns: a "    \
-    "regular file at once; a device, pipe or terminal within its write time-out (2 ms per byte "  \
-    "+ 2000 ms unless SetCommTimeouts said otherwise), ending early with the bytes so far when "   \
-    "ov->abort is set (looked at every 100 ms); 0 with fewer bytes at the time-out, an error "     \
-    "only when nothing was written.")                                                              \
+    "Caller's thread. One write: a device's overlapped, signalling ov's event; without an event "  \
+    "a plain write at the end of the capture file. win32: 0 when it completed at once (*written "  \
+    "set), 997 (pending, devices only) or the error. posix: always completes before it returns: "  \
+    "a regular file at once; a device, pipe or terminal within its write time-out (2 ms per "      \
+    "byte + 2000 ms unless SetCommTimeouts said otherwise), ending early with the bytes so far "   \
+    "when ov->abort is set (looked at every 100 ms); 0 with fewer bytes at the time-out, an "      \
+    "error only when nothing was written.")                                                        \
   X(GetOverlappedResult, Err, (Handle h, Overlapped* ov, std::uint32_t* transferred, bool wait),   \
     (h, ov, transferred, wait), kCustom,                                                           \
     "Caller's thread; with `wait` blocks until the write of `ov` ends (win32: within the port's "  \

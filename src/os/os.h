@@ -93,15 +93,14 @@ struct CommTimeouts {
   std::uint32_t WriteTotalTimeoutConstant;
 };
 
-// The record of one overlapped write: the position the write goes to and the
-// event the system signals at its completion. `abort` is the connection's
+// The record of one write: the event the system signals when a device write
+// completes; without an event the write is a plain one (the capture file,
+// opened for appending: every write lands at its end). `abort` is the connection's
 // abort flag: a back-end whose writes wait inside WriteFile (posix) looks at it
 // while waiting, so that a Cancel ends the wait; the win32 back-end leaves a
 // write to its own time-out. `native` is the back-end's own storage for the
 // system record (a Win32 OVERLAPPED on Windows).
 struct Overlapped {
-  std::uint32_t Offset = 0;
-  std::uint32_t OffsetHigh = 0;
   Handle hEvent = kInvalidHandle;
   const std::atomic<bool>* abort = nullptr;
   alignas(8) unsigned char native[64] = {};

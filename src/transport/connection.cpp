@@ -225,6 +225,7 @@ void CloseConnection() {
   }
   CloseEvent(c.readyEvent);
   CloseEvent(c.closedEvent);
+  CloseEvent(c.overlapped.hEvent);
   module::DeleteObject(c.thread);
   c.thread = nullptr;
   c.threadStarted = false;

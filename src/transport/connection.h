@@ -25,7 +25,7 @@ struct Connection {
   int sendLength = 0;
   os::Handle readyEvent = os::kInvalidHandle;
   os::Handle closedEvent = os::kInvalidHandle;
-  os::Overlapped overlapped;  // carries the write position and the done event
+  os::Overlapped overlapped;  // carries the done event of device writes
   os::Dcb dcb{};
   std::atomic<bool> abort{false};
   int lastError = 0;

@@ -14,33 +14,14 @@ namespace {
 // so that a port in error is not hammered by a spinning processor.
 constexpr std::uint32_t kRetryPauseMs = 5;
 
-// The write position of a send: the end of the capture file, else 0.
-void SetWritePosition(Connection& c) {
-  std::uint32_t low = 0;
-  std::uint32_t high = 0;
-  if (c.captureMode) {
-    std::uint64_t size = 0;
-    if (os::Api().GetFileSize(c.port, &size) == os::kErrSuccess) {
-      low = static_cast<std::uint32_t>(size);
-      high = static_cast<std::uint32_t>(size >> 32);
-    } else {
-      // All bits set asks the system to append at the end of the file, so no
-      // byte already written is overwritten.
-      low = high = 0xFFFFFFFFu;
-    }
-  }
-  c.overlapped.Offset = low;
-  c.overlapped.OffsetHigh = high;
-}
-
-// Moves the write position past `count` bytes, so that the remainder of a
-// partial write to the capture file follows the bytes already written.
-void AdvanceWritePosition(Connection& c, std::uint32_t count) {
-  if (c.overlapped.Offset == 0xFFFFFFFFu && c.overlapped.OffsetHigh == 0xFFFFFFFFu) return;
-  std::uint64_t pos = (std::uint64_t{c.overlapped.OffsetHigh} << 32) | c.overlapped.Offset;
-  pos += count;
-  c.overlapped.Offset = static_cast<std::uint32_t>(pos);
-  c.overlapped.OffsetHigh = static_cast<std::uint32_t>(pos >> 32);
+// The done event of the connection's device writes, made at its first send to
+// a device and kept until ClosePort. The capture file needs none: it is opened
+// for appending and written plainly.
+bool HaveDoneEvent(Connection& c) {
+  if (c.captureMode || os::IsValid(c.overlapped.hEvent)) return true;
+  if (os::Api().CreateEvent(true, false, &c.overlapped.hEvent) == os::kErrSuccess) return true;
+  c.overlapped.hEvent = os::kInvalidHandle;
+  return false;
 }
 
 }  // namespace
@@ -69,7 +50,6 @@ int WriteLoop() {
       count = 0;
     }
     offset += count;
-    AdvanceWritePosition(c, count);
     if (offset == length) {
       result = c.abort.load() ? ZVX_E_CANCELLED_AT_END : 0;
       break;
@@ -80,23 +60,14 @@ int WriteLoop() {
     }
     if (err != os::kErrSuccess && count == 0) api.Sleep(kRetryPauseMs);
   }
-  api.SetEvent(c.overlapped.hEvent);
   return result;
 }
 
 int SendBuffer() {
   Connection& c = Conn();
   if (!IsPortOpen()) return c.lastError;
-  const os::OsApi& api = os::Api();
-  SetWritePosition(c);
-  os::Handle done = os::kInvalidHandle;
-  if (api.CreateEvent(true, false, &done) != os::kErrSuccess) return ZVX_E_NO_DONE_EVENT;
-  api.ResetEvent(done);
-  c.overlapped.hEvent = done;
+  if (!HaveDoneEvent(c)) return ZVX_E_NO_DONE_EVENT;
   int result = WriteLoop();
-  api.WaitForSingleObject(done, os::kInfinite);
-  api.CloseHandle(done);
-  c.overlapped.hEvent = os::kInvalidHandle;
   if (c.abort.load() && result == 0) result = ZVX_E_CANCELLED;
   return result;
 }

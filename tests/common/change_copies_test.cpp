@@ -82,6 +82,21 @@ TEST_F(ChangeCopiesTest, ReplacesTheCountAndKeepsEveryOtherByte) {
   EXPECT_EQ(Sent(), "");
 }
 
+// A tail longer than several copy blocks is kept byte for byte, also when the
+// copy buffer cannot be had (then the connection's buffer carries it).
+TEST_F(ChangeCopiesTest, ALongTailWithOrWithoutItsCopyBuffer) {
+  const std::string tail = PatternBytes(600 * 1024 + 13);
+  for (const bool noMemory : {false, true}) {
+    SCOPED_TRACE(noMemory);
+    FaultInjector faults;
+    if (noMemory) faults.Inject(Op::kAlloc, 1);
+    EXPECT_EQ(Change("#BD##CP#1\n" + tail, 2), 0);
+    EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#2\n" + tail);
+    EXPECT_EQ(faults.Fired(), noMemory ? 1 : 0);
+    EXPECT_EQ(faults.LiveBlocks(), 0);
+  }
+}
+
 // Without its markers the job stays; "PrnTmp" is left holding what was
 // written before the test failed.
 TEST_F(ChangeCopiesTest, MissingMarkers) {

@@ -96,12 +96,12 @@ TEST_F(GraphicsStoreTest, EveryResourceFailureOfTheDownload) {
   } rows[] = {
       {"working memory", Op::kAlloc, 1, -3035, false},
       {"the file", Op::kOpenFile, 1, -3036, true},
-      {"the header's send", Op::kCreateEvent, 1, -3037, true},
-      {"the data's send", Op::kCreateEvent, 2, -3037, true},
+      {"the header's send", Op::kWriteFile, 1, -3037, true},
+      {"the data's send", Op::kWriteFile, 2, -3037, true},
   };
   std::set<std::string> seen;
   os::SweepFaults(
-      {{Op::kAlloc}, {Op::kOpenFile}, {Op::kCreateEvent}},
+      {{Op::kAlloc}, {Op::kOpenFile}, {Op::kWriteFile, test::kSendFails}},
       [] {
         transport::Record(7);
         return ZVX_PcxGraphicsDownload("a", "g.pcx");

@@ -52,6 +52,30 @@ TEST(EncodePcxRowTest, RowsThatMatter) {
   for (const auto& c : cases) EXPECT_EQ(Encode(c.row), c.encoded) << c.what;
 }
 
+// Runs are found several bytes at a time: every run length around the word
+// size and the longest code, at every alignment, gives the byte-by-byte coding.
+TEST(EncodePcxRowTest, RunsAtEveryLengthAndAlignment) {
+  auto byteByByte = [](const Bytes& row) {
+    Bytes out;
+    for (std::size_t i = 0; i < row.size();) {
+      std::size_t n = 1;
+      while (n < raster::kPcxMaxRun && i + n < row.size() && row[i + n] == row[i]) ++n;
+      if (n > 1 || row[i] >= 0x40) out.push_back(static_cast<std::uint8_t>(0xC0 + n));
+      out.push_back(row[i]);
+      i += n;
+    }
+    return out;
+  };
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    for (std::size_t run : {1, 2, 7, 8, 9, 15, 16, 17, 62, 63, 64, 65, 127}) {
+      Bytes row(shift, 0x41);
+      for (std::uint8_t v : {0x00, 0xFF, 0x3F}) row.insert(row.end(), run, v);
+      row.push_back(0x00);
+      EXPECT_EQ(Encode(row), byteByByte(row)) << "shift " << shift << ", run " << run;
+    }
+  }
+}
+
 TEST(EncodePcxRowTest, RefusesAnEncodingLongerThanTheBuffer) {
   Bytes alternating(512);
   for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? 0x40 : 0x41;
@@ -253,12 +277,12 @@ TEST_F(PcxWriterTest, AFailedOrShortWriteSendsNothing) {
 
 TEST_F(PcxWriterTest, TheDownloadsResultIsRecordedOverTheDeletes) {
   os::FaultInjector faults;
-  faults.Inject(os::Op::kCreateEvent, 1);  // the delete command's send fails
+  faults.Inject(os::Op::kWriteFile, 1, test::kSendFails);  // the delete command's send fails
   EXPECT_EQ(Store(Filled(32, 16, 0xFF)), 0);
   EXPECT_EQ(GetErrState(), 0);
   EXPECT_FALSE(FileLeft());
   const std::string sent = Sent();
-  EXPECT_EQ(sent.rfind("GM\"logo\"160\r\n", 0), 0u) << sent.substr(0, 20);
+  EXPECT_NE(sent.find("GM\"logo\"160\r\n"), std::string::npos) << sent.substr(0, 40);
 }
 
 // What stands under the classic name, a plain file or a link to another

@@ -6,6 +6,7 @@
 
 #include "os/fault.h"
 #include "support/capture.h"
+#include "support/com1_printer.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
@@ -17,14 +18,15 @@ using os::Fault;
 using os::FaultInjector;
 using os::Op;
 
+// Puts `bytes` in the command buffer as the next send.
+void Load(const std::string& bytes) {
+  transport::Connection& c = transport::Conn();
+  std::memcpy(c.commandBuffer, bytes.data(), bytes.size());
+  c.sendLength = static_cast<int>(bytes.size());
+}
+
 class SendPathTest : public test::CaptureTest {
  protected:
-  // Puts `bytes` in the command buffer as the next send.
-  static void Load(const std::string& bytes) {
-    transport::Connection& c = transport::Conn();
-    std::memcpy(c.commandBuffer, bytes.data(), bytes.size());
-    c.sendLength = static_cast<int>(bytes.size());
-  }
   static void PressCancel() { transport::RequestAbort(); }
 };
 
@@ -35,6 +37,19 @@ TEST_F(SendPathTest, SendsAreAppendedByteForByte) {
   EXPECT_EQ(transport::SendBuffer(), 0);
   EXPECT_EQ(GetErrState(), 0);  // the send path records nothing
   EXPECT_EQ(Sent(), std::string("A\0B\r\nN\r\n", 8));
+}
+
+// The capture file is written plainly: no send makes an event.
+TEST_F(SendPathTest, CaptureSendsMakeNoEvent) {
+  {
+    FaultInjector inject;
+    inject.Inject(Op::kCreateEvent, 1);
+    Load("ABC");
+    EXPECT_EQ(transport::SendBuffer(), 0);
+    EXPECT_EQ(transport::SendBuffer(), 0);
+    EXPECT_EQ(inject.Calls(Op::kCreateEvent), 0);
+  }
+  EXPECT_EQ(Sent(), "ABCABC");
 }
 
 TEST_F(SendPathTest, EmptySendIssuesOneWrite) {
@@ -62,7 +77,6 @@ struct SendCase {
 };
 
 const SendCase kSendCases[] = {
-    {"done event not made", Op::kCreateEvent, 1, {}, -1015, ""},
     {"cancel while the last bytes go out",
      Op::kWriteFile,
      1,
@@ -98,7 +112,7 @@ TEST_P(SendCaseTest, ResultAndBytes) {
     inject.Inject(s.op, s.nth, s.fault);
     Load("ABC");
     EXPECT_EQ(transport::SendBuffer(), s.result) << s.what;
-    EXPECT_EQ(inject.LiveHandles(), 0) << s.what;  // the done event is closed
+    EXPECT_EQ(inject.LiveHandles(), 0) << s.what;
   }
   EXPECT_EQ(Sent(), s.written) << s.what;
 }
@@ -132,6 +146,35 @@ TEST_F(SendPathTest, FullCommandBufferInOneSend) {
   Load(block);
   EXPECT_EQ(transport::SendBuffer(), 0);
   EXPECT_EQ(Sent(), block);
+}
+
+// A device's done event is made at the connection's first send and kept until
+// ClosePort: a send that cannot make it fails with -1015 and writes nothing,
+// the next one makes it, and later sends make none.
+class DeviceSendTest : public test::TempDirTest {
+ protected:
+  test::Com1Printer printer_;
+};
+
+TEST_F(DeviceSendTest, DoneEventMadeOnceAndClosedWithThePort) {
+  if (!printer_.Available()) GTEST_SKIP() << "COM1 is not the test's pty";
+  FaultInjector inject;
+  ASSERT_EQ(OpenPort(4), 0);
+  const int opened = inject.Calls(Op::kCreateEvent);
+  const int handles = inject.LiveHandles();
+  inject.Inject(Op::kCreateEvent, 1);
+  Load("AB");
+  EXPECT_EQ(transport::SendBuffer(), -1015);
+  EXPECT_EQ(inject.LiveHandles(), handles);
+  for (const char* bytes : {"CD", "EF", "GH"}) {
+    Load(bytes);
+    EXPECT_EQ(transport::SendBuffer(), 0) << bytes;
+  }
+  EXPECT_EQ(inject.Calls(Op::kCreateEvent), opened + 2);
+  EXPECT_EQ(inject.LiveHandles(), handles + 1);
+  EXPECT_EQ(printer_.Received(6), "CDEFGH");
+  ClosePort();
+  EXPECT_EQ(inject.LiveHandles(), 0);
 }
 
 }  // namespace

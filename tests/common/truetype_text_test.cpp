@@ -252,8 +252,9 @@ TEST_F(TrueTypeTest, EveryResourceFailureRecordsItsCodeSendsNothingAndLeaksNothi
 
 TEST_F(TrueTypeTest, AFailedPlacementLeavesItsCodeAndReturnsZero) {
   os::FaultInjector faults;
-  // Sends: GK, the GM header, one block of the file, then GG.
-  faults.Inject(os::Op::kCreateEvent, 4);
+  // Sends: GK, the GM header, one block of the file, then GG, which is
+  // cancelled before a byte of it goes.
+  faults.Inject(os::Op::kWriteFile, 4, {.hook = [] { transport::RequestAbort(); }});
   const TextOutcome o = Run({});
   EXPECT_EQ(o.result, 0);
   EXPECT_EQ(o.registerValue, -3030);

@@ -8,7 +8,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "os/fault.h"
+
 namespace zvx::test {
+
+// A WriteFile fault that makes one send to the capture file fail (it reports
+// more bytes than it was asked for: -1018) without touching the connection.
+inline constexpr os::Fault kSendFails{.err = os::kErrSuccess, .value = 1 << 20};
 
 // Runs each test in a new, empty temporary directory (removed afterwards) and
 // closes any connection the test left open.

@@ -24,28 +24,21 @@ class Win32OsTest : public test::TempDirTest {
   std::string Path(const char* name) const { return (Dir() / name).string(); }
 };
 
-// One overlapped write at `offset` (all bits set: the end of the file).
-os::Err WriteAt(os::Handle h, const std::string& bytes, std::uint32_t low, std::uint32_t high) {
-  os::Handle done = os::kInvalidHandle;
-  EXPECT_EQ(Os().CreateEvent(true, false, &done), os::kErrSuccess);
+// One write to the capture file: a plain one, its record carries no event.
+os::Err Append(os::Handle h, const std::string& bytes) {
   os::Overlapped ov;
-  ov.Offset = low;
-  ov.OffsetHigh = high;
-  ov.hEvent = done;
   std::uint32_t n = 0;
   os::Err e = Os().WriteFile(h, bytes.data(), static_cast<std::uint32_t>(bytes.size()), &n, &ov);
-  if (e == os::kErrIoPending) e = Os().GetOverlappedResult(h, &ov, &n, true);
   EXPECT_EQ(n, bytes.size());
-  Os().CloseHandle(done);
   return e;
 }
 
-TEST_F(Win32OsTest, OverlappedWritesGoWhereTheRecordSays) {
+TEST_F(Win32OsTest, CaptureWritesAppendAtOnce) {
   os::Handle h = os::kInvalidHandle;
+  test::WriteFileBytes(Path("PBuffi.txt"), "old");
   ASSERT_EQ(Os().OpenPort("PBuffi.txt", os::Disposition::kCreateAlways, &h), os::kErrSuccess);
-  EXPECT_EQ(WriteAt(h, "abc", 0, 0), os::kErrSuccess);
-  EXPECT_EQ(WriteAt(h, "de", 0xFFFFFFFFu, 0xFFFFFFFFu), os::kErrSuccess);  // appended
-  EXPECT_EQ(WriteAt(h, "X", 1, 0), os::kErrSuccess);
+  EXPECT_EQ(Append(h, "abc"), os::kErrSuccess);  // completed at once, never pending
+  EXPECT_EQ(Append(h, "de"), os::kErrSuccess);
   std::uint64_t size = 0;
   EXPECT_EQ(Os().GetFileSize(h, &size), os::kErrSuccess);
   EXPECT_EQ(size, 5u);
@@ -54,7 +47,7 @@ TEST_F(Win32OsTest, OverlappedWritesGoWhereTheRecordSays) {
                           OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
   Os().CloseHandle(h);
-  EXPECT_EQ(test::ReadFileBytes(Path("PBuffi.txt")), "aXcde");
+  EXPECT_EQ(test::ReadFileBytes(Path("PBuffi.txt")), "abcde");
 }
 
 std::atomic<int> g_runs{0};

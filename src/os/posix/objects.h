@@ -43,7 +43,6 @@ struct FileObject final : Object {
   bool stream = false;
   bool pipe = false;         // a pipe or socket, which raises SIGPIPE without a reader
   bool tty = false;          // a terminal, held with TIOCEXCL
-  bool append = false;       // a port redirected to a regular file: written at its end
   bool timeoutsSet = false;  // SetCommTimeouts was called; else the device time-outs
   CommTimeouts timeouts{};
   int loggedError = 0;  // the errno last logged for a failed write

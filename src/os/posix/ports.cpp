@@ -155,16 +155,13 @@ Err WriteStream(FileObject* f, const unsigned char* data, std::uint32_t size,
   return err;
 }
 
-// The capture file at the position of the send (its size when the send
-// began), a redirected regular file at its end.
+// A regular file (the capture file, a port redirected to a file): opened for
+// appending, so every write lands at its end.
 Err WriteRegular(FileObject* f, const unsigned char* data, std::uint32_t size,
-                 std::uint32_t* written, const Overlapped* ov) {
-  const bool atEnd = f->append || (ov->Offset == 0xFFFFFFFFu && ov->OffsetHigh == 0xFFFFFFFFu);
-  const auto pos = static_cast<off_t>((std::uint64_t{ov->OffsetHigh} << 32) | ov->Offset);
+                 std::uint32_t* written) {
   std::uint32_t done = 0;
   while (done < size) {
-    ssize_t n = atEnd ? ::write(f->fd, data + done, size - done)
-                      : ::pwrite(f->fd, data + done, size - done, pos + done);
+    ssize_t n = ::write(f->fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n < 0) NoteWriteFailure(f, errno);
@@ -271,9 +268,9 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
     }
   }
   // Not blocking, so that a pipe without a reader fails instead of waiting;
-  // a port redirected to a regular file is written at its end.
-  const int flags = (serial ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  int fd = capture ? OpenCapture(path.c_str(), flags) : ::open(path.c_str(), flags | O_APPEND);
+  // every regular file is written at its end.
+  const int flags = (serial ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_APPEND;
+  int fd = capture ? OpenCapture(path.c_str(), flags) : ::open(path.c_str(), flags);
   if (fd < 0) return OpenFailed(path, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -315,7 +312,6 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   f->pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
   f->tty = tty;
   f->keepsLine = serial && !tty && !S_ISREG(st.st_mode);
-  f->append = S_ISREG(st.st_mode) && !capture;
   TransferEnds();
   EndRetrySeries();
   *out = ToHandle(f);
@@ -352,7 +348,7 @@ Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* wri
   std::uint32_t count = 0;
   Err err = f->job      ? f->job->Write(f, bytes, size, &count, ov)
             : f->stream ? WriteStream(f, bytes, size, &count, ov)
-                        : WriteRegular(f, bytes, size, &count, ov);
+                        : WriteRegular(f, bytes, size, &count);
   *written = count;
   std::memcpy(ov->native, &count, sizeof count);
   if (IsValid(ov->hEvent)) SetEvent(ov->hEvent);

@@ -1,4 +1,5 @@
-// Ports and the capture file: opening and overlapped writes.
+// Ports and the capture file: opening, overlapped device writes and plain
+// appends to the capture file.
 #include <cstring>
 
 #include "os/win32/windows_headers.h"
@@ -19,13 +20,12 @@ DWORD AccessFor(const char* name) {
 // The system record kept inside `ov`.
 OVERLAPPED* Native(Overlapped* ov) { return reinterpret_cast<OVERLAPPED*>(ov->native); }
 
-// Starts a fresh system record from the portable fields before each write.
-void Prepare(Overlapped* ov) {
+// Starts a fresh system record with the done event before each device write.
+OVERLAPPED* Prepare(Overlapped* ov) {
   OVERLAPPED* n = Native(ov);
   std::memset(n, 0, sizeof(*n));
-  n->Offset = ov->Offset;  // all bits set in both halves: append at the end
-  n->OffsetHigh = ov->OffsetHigh;
-  n->hEvent = IsValid(ov->hEvent) ? ToHandle(ov->hEvent) : nullptr;
+  n->hEvent = ToHandle(ov->hEvent);
+  return n;
 }
 
 }  // namespace
@@ -35,10 +35,19 @@ Err LastError() {
   return e != 0 ? e : ERROR_GEN_FAILURE;
 }
 
+// Devices are opened overlapped, so that a write waits within the port's
+// time-out. The capture file is opened for appending only (every write lands
+// at its end, nothing written is overwritten) and synchronously: a write to a
+// disk file completes at once, and a plain write costs the fewest system
+// round trips.
 Err OpenPort(const char* name, Disposition disp, Handle* out) {
   *out = kInvalidHandle;
-  const DWORD how = disp == Disposition::kCreateAlways ? CREATE_ALWAYS : OPEN_EXISTING;
-  HANDLE h = ::CreateFileA(name, AccessFor(name), 0, nullptr, how, FILE_FLAG_OVERLAPPED, nullptr);
+  const bool capture = disp == Disposition::kCreateAlways;
+  const DWORD access =
+      capture ? FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE : AccessFor(name);
+  const DWORD how = capture ? CREATE_ALWAYS : OPEN_EXISTING;
+  HANDLE h =
+      ::CreateFileA(name, access, 0, nullptr, how, capture ? 0 : FILE_FLAG_OVERLAPPED, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   *out = FromHandle(h);
   return kErrSuccess;
@@ -46,9 +55,8 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) {
 
 Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* written,
               Overlapped* ov) {
-  Prepare(ov);
   DWORD n = 0;
-  BOOL ok = ::WriteFile(ToHandle(h), data, size, &n, Native(ov));
+  BOOL ok = ::WriteFile(ToHandle(h), data, size, &n, IsValid(ov->hEvent) ? Prepare(ov) : nullptr);
   *written = n;
   return Result(ok);
 }

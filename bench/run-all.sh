@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# run-all.sh [BUILD...]: builds the benchmarks of each build (default: linux,
+# win32, win64), runs them and prints every figure, then one summary table.
+# Windows programs run under Wine in the build's prefix (tests/wine/setup.sh).
+# Each ratio is measured within one run; run the script twice on a quiet
+# machine before trusting a figure.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=(linux win32 win64)
+jobs=${ZVX_BENCH_JOBS:-2}
+stream_mib=${ZVX_BENCH_STREAM_MIB:-64}
+summary=$(mktemp)
+cleanups=()
+finish() {
+  for dir in "${cleanups[@]}"; do "$root/tests/wine/cleanup.sh" "$dir" >/dev/null || true; done
+  rm -f "$summary"
+}
+trap finish EXIT
+
+run() {  # run BUILD PROGRAM [ARGS...]
+  local build=$1 exe=$2
+  shift 2
+  case $build in
+    win*) ZVX_BUILD_DIR="$root/build/$build" "$root/tests/wine/run-under-wine.sh" \
+            "$root/build/$build/bench/$exe.exe" "$@" ;;
+    *) "$root/build/$build/bench/$exe" "$@" ;;
+  esac
+}
+
+row() {  # row BUILD FIGURE VALUE
+  printf '%-6s | %-58s | %s\n' "$1" "$2" "$3" >>"$summary"
+}
+
+for build in "${builds[@]}"; do
+  echo "=== $build"
+  [ -f "$root/build/$build/CMakeCache.txt" ] || cmake --preset "$build" >/dev/null
+  cmake --build --preset "$build" -j"$jobs" \
+    --target bench_send bench_stream bench_builders bench_truetype >/dev/null
+  case $build in
+    # The display, COM1 and the wineserver the programs need, as for the tests.
+    win*) "$root/tests/wine/setup.sh" "$root/build/$build" >/dev/null
+          cleanups+=("$root/build/$build") ;;
+  esac
+
+  out=$(run "$build" bench_send | tr -d '\r')
+  echo "$out"
+  row "$build" "ZVX_ClearBuffer vs plain write of 3 bytes (plain/library)" \
+    "$(sed -n 's/^ratio (plain \/ library): \([0-9.]*\).*/\1x/p' <<<"$out")"
+
+  out=$(run "$build" bench_stream "$stream_mib" | tr -d '\r')
+  echo "$out"
+  row "$build" "OurSendFile ${stream_mib} MiB vs reference copy (reference/library)" \
+    "$(grep '^OurSendFile' <<<"$out" | sed -n 's/.*  \([0-9.]*\) of the reference.*/\1/p' |
+      head -1)"
+  # The last ChangeCopies line: against cp + sync (Windows: against copy_file).
+  row "$build" "ChangeCopies vs cp + sync, Windows: copy_file (ref/library)" \
+    "$(grep '^ChangeCopies' <<<"$out" | tail -1 | sed -n 's/.*  \([0-9.]*\) of the reference.*/\1/p')"
+  row "$build" "peak RSS of the stream run" "$(grep -o 'peak RSS [0-9]* KiB' <<<"$out" | tail -1)"
+
+  out=$(run "$build" bench_builders | tr -d '\r')
+  echo "$out"
+  while read -r what ratio; do
+    row "$build" "$what vs plain write (plain/library)" "${ratio}x"
+  done < <(sed -n 's/^\(ZVX_[A-Za-z0-9_]*\) .*ratio \([0-9.]*\)$/\1 \2/p' <<<"$out")
+
+  out=$(run "$build" bench_truetype | tr -d '\r')
+  echo "$out"
+  row "$build" "TrueType text vs Pillow, font loaded once (library/Pillow)" \
+    "$(sed -n 's/^ratio (library \/ Pillow): \([0-9.]*\).*/\1x/p' <<<"$out")"
+  row "$build" "PCX row coding, rows of 512 bytes" \
+    "$(sed -n 's/^rows of  512 bytes: EncodePcxRow *\([0-9]*\) MB\/s.*/\1 MB\/s/p' <<<"$out")"
+done
+
+echo
+printf '%-6s | %-58s | %s\n' build figure value
+printf '%s\n' "-------+------------------------------------------------------------+------"
+cat "$summary"
