@@ -19,6 +19,7 @@ unsigned NonZeroBytes(std::uint64_t x) {
 // Bits of the bytes at `p` (`n` of them, at most 64, p[-1] readable) that
 // differ from the byte before them: where a new run starts.
 std::uint64_t RunStarts(const std::uint8_t* p, std::size_t n) {
+  const std::uint8_t* before = p - 1;  // before[k] is the byte before p[k]
   std::uint64_t starts = 0;
   std::size_t k = 0;
   if constexpr (std::endian::native == std::endian::little) {
@@ -26,11 +27,11 @@ std::uint64_t RunStarts(const std::uint8_t* p, std::size_t n) {
       std::uint64_t cur;
       std::uint64_t prev;
       std::memcpy(&cur, p + k, 8);
-      std::memcpy(&prev, p + k - 1, 8);
+      std::memcpy(&prev, before + k, 8);
       starts |= std::uint64_t{NonZeroBytes(cur ^ prev)} << k;
     }
   }
-  for (; k < n; ++k) starts |= std::uint64_t{p[k] != p[k - 1]} << k;
+  for (; k < n; ++k) starts |= std::uint64_t{p[k] != before[k]} << k;
   return starts;
 }
 
