@@ -178,6 +178,13 @@ Err OpenFailed(const std::string& path, int error) {
   return ErrnoToErr(error);
 }
 
+// The open failed after `fd` was made: the system's error of the last call.
+Err CloseAndFail(int fd, const std::string& path) {
+  const int e = errno;
+  ::close(fd);
+  return OpenFailed(path, e);
+}
+
 Err OpenRefused(int fd, const std::string& path, const char* why, Err err) {
   LogMessage("OpenPort", path.c_str(), why);
   ::close(fd);
@@ -273,11 +280,7 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   int fd = capture ? OpenCapture(path.c_str(), flags) : ::open(path.c_str(), flags);
   if (fd < 0) return OpenFailed(path, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    return OpenFailed(path, e);
-  }
+  if (::fstat(fd, &st) != 0) return CloseAndFail(fd, path);
   if (S_ISDIR(st.st_mode)) return OpenRefused(fd, path, "is a directory", kErrAccessDenied);
   if (capture && !S_ISREG(st.st_mode)) {
     return OpenRefused(fd, path, "is not a regular file", kErrAccessDenied);
@@ -290,17 +293,9 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   const bool tty = ::isatty(fd) != 0;
   if (tty) {
     ::ioctl(fd, TIOCEXCL);
-    if (!MakeRaw(fd)) {
-      const int e = errno;
-      ::close(fd);
-      return OpenFailed(path, e);
-    }
+    if (!MakeRaw(fd)) return CloseAndFail(fd, path);
   }
-  if (capture && ::ftruncate(fd, 0) != 0) {
-    const int e = errno;
-    ::close(fd);
-    return OpenFailed(path, e);
-  }
+  if (capture && ::ftruncate(fd, 0) != 0) return CloseAndFail(fd, path);
   auto* f = new (std::nothrow) FileObject;
   if (!f) {
     ::close(fd);
