@@ -23,12 +23,15 @@ namespace {
 constexpr char kTemporary[] = "PrnTmp";
 constexpr std::uint32_t kMarkerSize = 4;
 constexpr std::size_t kCountRoom = 16;  // "-2147483648" and its NUL
-// The tail after the count is copied in blocks of this size, through a buffer
-// made once per call; without memory for it, through the connection's buffer.
+// The tail after the count is copied by the system where it can (no buffer
+// at all); else, or from where that copy stopped, in blocks of this size
+// through a buffer made once per call, or without memory for it through the
+// connection's buffer.
 constexpr std::uint32_t kCopyBlock = 256 * 1024;
 
 // Copies the rest of `source` to the end of `temp`; 0 or a failure code.
 int CopyTail(os::File& source, os::File& temp, unsigned char* fallback) {
+  if (source.CopyRestTo(temp)) return 0;
   const os::OsApi& api = os::Api();
   auto* block = static_cast<unsigned char*>(api.Alloc(kCopyBlock));
   unsigned char* buf = block ? block : fallback;

@@ -39,6 +39,12 @@ class File {
     std::uint32_t done = 0;
     return Api().WriteFileSync(handle_, buf, size, &done) == kErrSuccess && done == size;
   }
+  // Copies the rest of this file to `to` inside the system; false when it
+  // cannot, or stopped on an error, with both positions past what was copied.
+  bool CopyRestTo(File& to) {
+    std::uint64_t copied = 0;
+    return Api().CopyFileRest(handle_, to.handle_, &copied) == kErrSuccess;
+  }
   bool Flush() { return Api().FlushFile(handle_) == kErrSuccess; }
   // Back to the first byte.
   bool Rewind() { return Api().SetFilePointer(handle_, 0) == kErrSuccess; }

@@ -130,6 +130,11 @@
   X(SetFilePointer, Err, (Handle h, std::uint64_t offset), (h, offset), kErr,                      \
     "Caller's thread; never blocks. Moves a file's position to `offset` from its start; 0 or "     \
     "the error.")                                                                                  \
+  X(CopyFileRest, Err, (Handle from, Handle to, std::uint64_t* copied), (from, to, copied), kErr,  \
+    "Caller's thread. Copies the rest of `from`, from its position to its end, to `to` at its "   \
+    "position inside the system, with no buffer of the caller's; both positions move past what "  \
+    "was copied (*copied bytes), also when it fails. 0, or the error: 1 when the system has no "  \
+    "such copy for these files (win32: always), and nothing was copied.")                         \
   X(DeleteFile, Err, (const char* path), (path), kErr,                                             \
     "Caller's thread; never blocks. Removes the file (not a link's target); 0 or the error.")      \
   X(ReplaceFile, Err, (const char* from, const char* to), (from, to), kErr,                        \

@@ -82,17 +82,25 @@ TEST_F(ChangeCopiesTest, ReplacesTheCountAndKeepsEveryOtherByte) {
   EXPECT_EQ(Sent(), "");
 }
 
-// A tail longer than several copy blocks is kept byte for byte, also when the
-// copy buffer cannot be had (then the connection's buffer carries it).
-TEST_F(ChangeCopiesTest, ALongTailWithOrWithoutItsCopyBuffer) {
+// A tail longer than several copy blocks is kept byte for byte: copied by the
+// system, or where it has no such copy through the copy buffer, or without
+// memory for that through the connection's buffer.
+TEST_F(ChangeCopiesTest, ALongTailHoweverItIsCopied) {
   const std::string tail = PatternBytes(600 * 1024 + 13);
-  for (const bool noMemory : {false, true}) {
-    SCOPED_TRACE(noMemory);
+  struct Row {
+    const char* how;
+    bool systemCopy;
+    bool memory;
+  };
+  for (const Row row : {Row{"system", true, true}, Row{"buffer", false, true},
+                        Row{"connection's buffer", false, false}}) {
+    SCOPED_TRACE(row.how);
     FaultInjector faults;
-    if (noMemory) faults.Inject(Op::kAlloc, 1);
+    if (!row.systemCopy) faults.InjectAlways(Op::kCopyFileRest);
+    if (!row.memory) faults.Inject(Op::kAlloc, 1);
     EXPECT_EQ(Change("#BD##CP#1\n" + tail, 2), 0);
     EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#2\n" + tail);
-    EXPECT_EQ(faults.Fired(), noMemory ? 1 : 0);
+    EXPECT_EQ(faults.Calls(Op::kCopyFileRest), 1);
     EXPECT_EQ(faults.LiveBlocks(), 0);
   }
 }
@@ -294,33 +302,44 @@ TEST_F(ChangeCopiesTest, FailureAtEachStepKeepsTheJobWhole) {
   const std::string rest = PatternBytes(2 * kBlock + 5);
   const std::string before = "#BD##CP#42" + rest;
   const std::string after = "#BD##CP#7" + rest;
-  int reads = 0;
-  int writes = 0;
-  {
-    FaultInjector faults;
-    ASSERT_EQ(Change(before, 7), 0);
-    reads = faults.Calls(Op::kReadFile);
-    writes = faults.Calls(Op::kWriteFileSync);
-  }
-  struct Step {
-    Op op;
-    int calls;
-    int code;
-  };
-  const Step steps[] = {{Op::kReadFile, reads, -2224},
-                        {Op::kWriteFileSync, writes, -2225},
-                        {Op::kFlushFile, 1, -2225},
-                        {Op::kReplaceFile, 1, -2226}};
-  for (const Step& step : steps) {
-    for (int nth = 1; nth <= step.calls; ++nth) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(step.op)) + " call " + std::to_string(nth));
-      WriteFileBytes("job.prn", before);
+  // Once as the system copies the tail, once through the buffer (the
+  // system's copy refused), so that the tail's reads and writes fail too.
+  for (const bool systemCopy : {true, false}) {
+    SCOPED_TRACE(systemCopy ? "system copy" : "buffered copy");
+    auto refuseSystemCopy = [systemCopy](FaultInjector& faults) {
+      if (!systemCopy) faults.InjectAlways(Op::kCopyFileRest);
+    };
+    int reads = 0;
+    int writes = 0;
+    {
       FaultInjector faults;
-      faults.Inject(step.op, nth);
-      EXPECT_EQ(ChangeCopies("job.prn", 7), step.code);
-      EXPECT_EQ(ReadFileBytes("job.prn"), before);
-      EXPECT_FALSE(fs::exists("PrnTmp"));
-      EXPECT_EQ(faults.LiveHandles(), 0);
+      refuseSystemCopy(faults);
+      ASSERT_EQ(Change(before, 7), 0);
+      EXPECT_EQ(ReadFileBytes("job.prn"), after);
+      reads = faults.Calls(Op::kReadFile);
+      writes = faults.Calls(Op::kWriteFileSync);
+    }
+    struct Step {
+      Op op;
+      int calls;
+      int code;
+    };
+    const Step steps[] = {{Op::kReadFile, reads, -2224},
+                          {Op::kWriteFileSync, writes, -2225},
+                          {Op::kFlushFile, 1, -2225},
+                          {Op::kReplaceFile, 1, -2226}};
+    for (const Step& step : steps) {
+      for (int nth = 1; nth <= step.calls; ++nth) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(step.op)) + " call " + std::to_string(nth));
+        WriteFileBytes("job.prn", before);
+        FaultInjector faults;
+        refuseSystemCopy(faults);
+        faults.Inject(step.op, nth);
+        EXPECT_EQ(ChangeCopies("job.prn", 7), step.code);
+        EXPECT_EQ(ReadFileBytes("job.prn"), before);
+        EXPECT_FALSE(fs::exists("PrnTmp"));
+        EXPECT_EQ(faults.LiveHandles(), 0);
+      }
     }
   }
 }

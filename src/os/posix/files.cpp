@@ -131,6 +131,29 @@ Err SetFilePointer(Handle h, std::uint64_t offset) {
                                                                    : ErrnoToErr(errno);
 }
 
+// The kernel copies between the two files (sharing their blocks where the
+// file system can). A kernel or file system without the call says so before
+// any byte has moved; the caller then copies through a buffer.
+Err CopyFileRest(Handle from, Handle to, std::uint64_t* copied) {
+  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  *copied = 0;
+  auto* in = FromHandle<FileObject>(from);
+  auto* out = FromHandle<FileObject>(to);
+  if (!in || !out) return 6;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in->fd, nullptr, out->fd, nullptr, kChunk, 0);
+    if (n == 0) return kErrSuccess;
+    if (n > 0) {
+      *copied += static_cast<std::uint64_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    const bool unsupported = errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                             errno == EOPNOTSUPP || errno == EBADF;
+    return *copied == 0 && unsupported ? kErrInvalidFunction : ErrnoToErr(errno);
+  }
+}
+
 Err DeleteFile(const char* path) { return ::unlink(path) == 0 ? kErrSuccess : ErrnoToErr(errno); }
 
 std::uint32_t GetCurrentDirectory(char* buf, std::uint32_t size) {

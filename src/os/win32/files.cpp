@@ -163,6 +163,13 @@ Err WriteFileSync(Handle h, const void* buf, std::uint32_t size, std::uint32_t* 
 
 Err FlushFile(Handle h) { return Result(::FlushFileBuffers(ToHandle(h))); }
 
+// The system has no copy between two open handles: the caller copies through
+// a buffer.
+Err CopyFileRest(Handle, Handle, std::uint64_t* copied) {
+  *copied = 0;
+  return ERROR_INVALID_FUNCTION;
+}
+
 Err SetFilePointer(Handle h, std::uint64_t offset) {
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);
