@@ -1,8 +1,9 @@
 #include "commands/frame.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
+
+#include "commands/command_format.h"
 
 namespace zvx::commands {
 
@@ -13,7 +14,7 @@ bool CommandWriter::Printf(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
   const std::size_t room = capacity_ - length_;
-  const int n = std::vsnprintf(buffer_ + length_, room, format, args);
+  const int n = FormatCommand(buffer_ + length_, room, format, args);
   va_end(args);
   if (n < 0 || static_cast<std::size_t>(n) >= room) {
     buffer_[length_] = '\0';

@@ -2,10 +2,10 @@
 // A row gives the export, its codes (closed, invalid, send), whether its
 // arguments pass, and the command format with its values.
 #include <cstdarg>
-#include <cstdio>
 
 #include "commands/banner.h"
 #include "commands/checks.h"
+#include "commands/command_format.h"
 #include "commands/frame.h"
 #include "zvxlab.h"
 #include "zvxlab_codes.h"
@@ -40,7 +40,7 @@ __attribute__((format(printf, 3, 4))) int Simple(Codes codes, bool valid, const 
   if (valid) {
     std::va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(command, sizeof command, format, args);
+    const int n = FormatCommand(command, sizeof command, format, args);
     va_end(args);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof command) valid = false;
   }
