@@ -3,10 +3,15 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zvx::raster {
 
 namespace {
 
+#if !defined(__SSE2__)
 constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
 
 // One bit per byte of `x` (bit k for byte k in memory order): set where the
@@ -15,69 +20,100 @@ unsigned NonZeroBytes(std::uint64_t x) {
   const std::uint64_t high = (((x & kLow7) + kLow7) | x) & ~kLow7;
   return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ull) >> 56);
 }
+#endif
 
-// Bits of the bytes at `p` (`n` of them, at most 64, p[-1] readable) that
-// differ from the byte before them: where a new run starts.
-std::uint64_t RunStarts(const std::uint8_t* p, std::size_t n) {
-  const std::uint8_t* before = p - 1;  // before[k] is the byte before p[k]
+// Bits of the 64 bytes at `p` (p[-1] readable) that differ from the byte
+// before them: where a new run starts. Sixteen bytes a compare where the
+// processor has SSE2, else eight at a time in a word.
+inline std::uint64_t RunStarts64(const std::uint8_t* p) {
+#if defined(__SSE2__)
   std::uint64_t starts = 0;
-  std::size_t k = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; k + 8 <= n; k += 8) {
-      std::uint64_t cur;
-      std::uint64_t prev;
-      std::memcpy(&cur, p + k, 8);
-      std::memcpy(&prev, before + k, 8);
+  for (int k = 0; k < 64; k += 16) {
+    const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k - 1));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(cur, prev)));
+    starts |= std::uint64_t{~same & 0xFFFFu} << k;
+  }
+  return starts;
+#else
+  std::uint64_t starts = 0;
+  for (int k = 0; k < 64; k += 8) {
+    std::uint64_t cur, prev;
+    std::memcpy(&cur, p + k, 8);
+    std::memcpy(&prev, p + k - 1, 8);
+    if constexpr (std::endian::native == std::endian::little) {
       starts |= std::uint64_t{NonZeroBytes(cur ^ prev)} << k;
+    } else {
+      for (int i = 0; i < 8; ++i) starts |= std::uint64_t{p[k + i] != p[k + i - 1]} << (k + i);
     }
   }
-  for (; k < n; ++k) starts |= std::uint64_t{p[k] != before[k]} << k;
+  return starts;
+#endif
+}
+
+// The same for the last `n` (< 64) bytes of a row.
+inline std::uint64_t RunStartsTail(const std::uint8_t* p, std::size_t n) {
+  const std::uint8_t* before = p - 1;  // before[k] is the byte before p[k]
+  std::uint64_t starts = 0;
+  for (std::size_t k = 0; k < n; ++k) starts |= std::uint64_t{p[k] != before[k]} << k;
   return starts;
 }
 
-// Stores the codes; `checked` is false when the output holds the longest
-// coding (two bytes per byte): then no code needs the check, and both bytes
-// of a code are stored whether or not the first is needed, without a branch.
+// Stores the code of a run of `count` bytes of `v` (at most kPcxMaxRun) at
+// `o`; the end of the codes, or null when `checked` and they would pass `end`.
+// Without a branch on the bytes: which code a run gets is as random as the
+// image.
 template <bool checked>
-struct Writer {
-  std::uint8_t* out;
-  std::size_t capacity;
-  std::size_t written = 0;
-  // Codes a run of `count` bytes of `v`, in pieces of at most kPcxMaxRun.
-  bool Run(std::uint8_t v, std::size_t count) {
-    for (; count > kPcxMaxRun; count -= kPcxMaxRun) {
-      if (!Put(v, kPcxMaxRun, 1)) return false;
-    }
-    return Put(v, count, count > 1 || v >= 0x40 ? 1 : 0);
+inline std::uint8_t* PutRun(std::uint8_t* o, const std::uint8_t* end, std::uint8_t v,
+                            std::size_t count) {
+  const std::size_t coded = static_cast<std::size_t>((count > 1) | (v >= 0x40));
+  if constexpr (checked) {
+    if (static_cast<std::size_t>(end - o) < 1 + coded) return nullptr;
   }
-  bool Put(std::uint8_t v, std::size_t count, std::size_t coded) {
-    if constexpr (checked) {
-      if (written + 1 + coded > capacity) return false;
-    }
-    out[written] = coded ? static_cast<std::uint8_t>(0xC0 + count) : v;
-    out[written + coded] = v;
-    written += 1 + coded;
-    return true;
-  }
-};
+  const auto code = static_cast<std::uint8_t>(0xC0 + count);
+  o[0] = coded ? code : v;
+  o[coded] = v;
+  return o + 1 + coded;
+}
 
-// Runs are found from a mask of the bytes that start one, made eight bytes at
-// a time, so the coder's work follows the runs rather than the bytes.
+// A run longer than one code holds, in pieces.
+template <bool checked>
+[[gnu::noinline]] std::uint8_t* PutLongRun(std::uint8_t* o, const std::uint8_t* end, std::uint8_t v,
+                                           std::size_t count) {
+  for (; o && count > kPcxMaxRun; count -= kPcxMaxRun) o = PutRun<checked>(o, end, v, kPcxMaxRun);
+  return o ? PutRun<checked>(o, end, v, count) : nullptr;
+}
+
+template <bool checked>
+inline std::uint8_t* Put(std::uint8_t* o, const std::uint8_t* end, std::uint8_t v,
+                         std::size_t count) {
+  if (count > kPcxMaxRun) [[unlikely]]
+    return PutLongRun<checked>(o, end, v, count);
+  return PutRun<checked>(o, end, v, count);
+}
+
+// Runs are found from a mask of the bytes that start one, so the coder's
+// work follows the runs rather than the bytes; `checked` is false when the
+// output holds the longest coding (two bytes per byte), and then no code
+// needs the check.
 template <bool checked>
 int Encode(const std::uint8_t* row, std::size_t length, std::uint8_t* out, std::size_t capacity) {
   if (length == 0) return 0;
-  Writer<checked> w{out, capacity};
+  const std::uint8_t* end = out + capacity;
+  std::uint8_t* o = out;
   std::size_t start = 0;
   for (std::size_t base = 1; base < length; base += 64) {
-    const std::size_t n = length - base < 64 ? length - base : 64;
-    for (std::uint64_t starts = RunStarts(row + base, n); starts != 0; starts &= starts - 1) {
+    std::uint64_t starts =
+        length - base >= 64 ? RunStarts64(row + base) : RunStartsTail(row + base, length - base);
+    for (; starts != 0; starts &= starts - 1) {
       const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(starts));
-      if (!w.Run(row[start], at - start)) return -1;
+      o = Put<checked>(o, end, row[start], at - start);
+      if (checked && !o) return -1;
       start = at;
     }
   }
-  if (!w.Run(row[start], length - start)) return -1;
-  return static_cast<int>(w.written);
+  o = Put<checked>(o, end, row[start], length - start);
+  return o ? static_cast<int>(o - out) : -1;
 }
 
 }  // namespace
