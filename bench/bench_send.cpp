@@ -1,7 +1,10 @@
 // Benchmark of the send path (run by hand, not a test):
 // 1. ZVX_ClearBuffer calls per second into the capture file, against a plain
-//    loop writing the same 3 bytes to a file with the OS call;
+//    loop writing the same 3 bytes to a file with the OS call, and against
+//    the same loop on an append-only handle (which is how the capture file
+//    is written; under Wine such a handle costs three system calls a write);
 // 2. CPU time of one OpenPort/ClosePort cycle against its wall time.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -51,11 +54,20 @@ int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 200000;
   const zvx::bench::ScratchDirectory scratch("zvx-bench-send");
 
-  const double plain = PlainWritesPerSecond("N\r\n", n);
-  const double library = ClearBufferCallsPerSecond(n);
+  // The best of three rounds each, taken in turns.
+  double plain = 0;
+  double appending = 0;
+  double library = 0;
+  for (int round = 0; round < 3; ++round) {
+    plain = std::max(plain, PlainWritesPerSecond("N\r\n", n));
+    appending = std::max(appending, PlainWritesPerSecond("N\r\n", n, true));
+    library = std::max(library, ClearBufferCallsPerSecond(n));
+  }
   std::printf("plain 3-byte writes:    %10.0f per second\n", plain);
+  std::printf("the same, append-only:  %10.0f per second\n", appending);
   std::printf("ZVX_ClearBuffer calls:  %10.0f per second\n", library);
   std::printf("ratio (plain / library): %.2f (target <= 1.5)\n", plain / library);
+  std::printf("ratio (append-only / library): %.2f\n", appending / library);
 
   const int cycles = 10;
   double cpu = 0;

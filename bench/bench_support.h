@@ -19,18 +19,21 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Writes of `bytes` per second into a new file "plain.txt", one OS call each.
-inline double PlainWritesPerSecond(const std::string& bytes, int n) {
+// Writes of `bytes` per second into a new file "plain.txt", one OS call
+// each; with `append`, through a handle that only appends (as the library
+// writes its capture file).
+inline double PlainWritesPerSecond(const std::string& bytes, int n, bool append = false) {
   const auto start = Clock::now();
 #if defined(_WIN32)
-  HANDLE h = CreateFileA("plain.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const DWORD access = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
+  HANDLE h = CreateFileA("plain.txt", access, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   for (int i = 0; i < n; ++i) {
     DWORD written;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
   CloseHandle(h);
 #else
-  int fd = open("plain.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  int fd = open("plain.txt", O_WRONLY | O_CREAT | O_TRUNC | (append ? O_APPEND : 0), 0666);
   for (int i = 0; i < n; ++i) {
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) break;
   }

@@ -48,6 +48,8 @@ for build in "${builds[@]}"; do
   echo "$out"
   row "$build" "ZVX_ClearBuffer vs plain write of 3 bytes (plain/library)" \
     "$(sed -n 's/^ratio (plain \/ library): \([0-9.]*\).*/\1x/p' <<<"$out")"
+  row "$build" "ZVX_ClearBuffer vs append-only write of 3 bytes" \
+    "$(sed -n 's/^ratio (append-only \/ library): \([0-9.]*\).*/\1x/p' <<<"$out")"
 
   out=$(run "$build" bench_stream "$stream_mib" | tr -d '\r')
   echo "$out"
