@@ -70,7 +70,8 @@ wait_for '[ -L "$build/ttyCOM1" ] && [ -s "$build/com1-termios.txt" ]' || fail "
 
 # ---- the prefix ----------------------------------------------------------------
 stamp=$(
-  cat "$here/setup.sh" "$here/printer.reg" "$here/fonts.reg" "$here/label203.ppd" | sha256sum
+  cat "$here/setup.sh" "$here/printer.reg" "$here/fonts.reg" "$here/x11.reg" "$here/label203.ppd" |
+    sha256sum
   wine --version
   echo "$build"
 )
@@ -83,6 +84,7 @@ if [ ! -f "$WINEPREFIX/zvx-stamp" ] || [ "$(cat "$WINEPREFIX/zvx-stamp")" != "$s
   done
   import_reg "$here/printer.reg"
   import_reg "$here/fonts.reg"
+  import_reg "$here/x11.reg"
   # The device manager maps COM1 at its start from this key.
   printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n"COM1"="%s"\n' "$build/ttyCOM1" \
     >"$build/wine-ports.reg"
