@@ -13,9 +13,14 @@ CommandWriter::CommandWriter(char* buffer, std::size_t capacity)
 bool CommandWriter::Printf(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
+  const bool ok = VPrintf(format, args);
+  va_end(args);
+  return ok;
+}
+
+bool CommandWriter::VPrintf(const char* format, std::va_list args) {
   const std::size_t room = capacity_ - length_;
   const int n = FormatCommand(buffer_ + length_, room, format, args);
-  va_end(args);
   if (n < 0 || static_cast<std::size_t>(n) >= room) {
     buffer_[length_] = '\0';
     return false;

@@ -3,6 +3,7 @@
 // failures. Also QuoteText and the stored-name rule.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 
 #include "module/state_guard.h"
@@ -21,6 +22,7 @@ class CommandWriter {
   CommandWriter(char* buffer, std::size_t capacity);
   // Appends formatted text; false (and nothing kept) when it would not fit.
   bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool VPrintf(const char* format, std::va_list args) __attribute__((format(printf, 2, 0)));
   bool Append(const char* text);
   std::size_t Length() const { return length_; }
 

@@ -5,7 +5,6 @@
 
 #include "commands/banner.h"
 #include "commands/checks.h"
-#include "commands/command_format.h"
 #include "commands/frame.h"
 #include "zvxlab.h"
 #include "zvxlab_codes.h"
@@ -26,28 +25,17 @@ struct Codes {
 constexpr int kNone = 0;
 constexpr bool kEmptySend = true;
 
-// Room for the longest simple command: the banner, or "LS" with five ints of
-// eleven characters.
-constexpr std::size_t kSimpleCommandSize = 160;
-
-static_assert(sizeof kBanner <= kSimpleCommandSize);
-
 // Runs the frame for one row: refuses when `valid` is false, else formats
-// `format` with the values and sends it.
+// `format` with the values into the command buffer and sends it.
 __attribute__((format(printf, 3, 4))) int Simple(Codes codes, bool valid, const char* format, ...) {
-  char command[kSimpleCommandSize];
-  command[0] = '\0';
-  if (valid) {
-    std::va_list args;
-    va_start(args, format);
-    const int n = FormatCommand(command, sizeof command, format, args);
-    va_end(args);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof command) valid = false;
-  }
-  return RunFrame({codes.closed, codes.send}, [&](CommandWriter& w) {
+  std::va_list args;
+  va_start(args, format);
+  const int result = RunFrame({codes.closed, codes.send}, [&](CommandWriter& w) {
     if (!valid) return codes.emptySend ? 0 : codes.invalid;
-    return w.Append(command) ? 0 : codes.send;
+    return w.VPrintf(format, args) ? 0 : codes.send;
   });
+  va_end(args);
+  return result;
 }
 
 constexpr unsigned kU16 = 65535;
