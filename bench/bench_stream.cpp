@@ -228,15 +228,28 @@ int main(int argc, char** argv) {
   if (!Best([] { return std::system("cp job.bin cp.out") == 0; }, &cp)) return 1;
 #endif
   Report(cpName, cp, bytes, 0);
-#if !defined(_WIN32)
   // ChangeCopies flushes the new job to the disk before it replaces the old
-  // one; this is cp made as durable.
+  // one; this is the copy made as durable.
   double cpSync = 0;
+#if defined(_WIN32)
+  const char* cpSyncName = "copy_file, then FlushFileBuffers of the copy";
+  const auto durableCopy = [] {
+    if (!fs::copy_file("job.bin", "cp.out")) return false;
+    HANDLE h = CreateFileA("cp.out", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool flushed = h != INVALID_HANDLE_VALUE && FlushFileBuffers(h);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return flushed;
+  };
+  if (!Best(durableCopy, &cpSync, [] { return fs::remove("cp.out") || !fs::exists("cp.out"); })) {
+    return 1;
+  }
+#else
+  const char* cpSyncName = "cp, then sync of the copy";
   if (!Best([] { return std::system("cp job.bin cp.out && sync cp.out") == 0; }, &cpSync)) {
     return 1;
   }
-  Report("cp, then sync of the copy", cpSync, bytes, 0);
 #endif
+  Report(cpSyncName, cpSync, bytes, 0);
   if (OpenPort(0) != 0) return 1;
   int copies = 1;
   const bool ok =
@@ -244,9 +257,7 @@ int main(int argc, char** argv) {
   ClosePort();
   if (!ok) return 1;
   Report("ChangeCopies (flushed to disk)", t, bytes, cp);
-#if !defined(_WIN32)
-  Report("ChangeCopies against cp + sync", t, bytes, cpSync);
-#endif
+  Report("ChangeCopies vs the durable copy", t, bytes, cpSync);
 
 #if !defined(_WIN32)
   if (!TcpSends(bytes)) return 1;

@@ -56,8 +56,8 @@ for build in "${builds[@]}"; do
   row "$build" "OurSendFile ${stream_mib} MiB vs reference copy (reference/library)" \
     "$(grep '^OurSendFile' <<<"$out" | sed -n 's/.*  \([0-9.]*\) of the reference.*/\1/p' |
       head -1)"
-  # The last ChangeCopies line: against cp + sync (Windows: against copy_file).
-  row "$build" "ChangeCopies vs cp + sync, Windows: copy_file (ref/library)" \
+  # The last ChangeCopies line: against cp + sync (Windows: copy_file + FlushFileBuffers).
+  row "$build" "ChangeCopies vs cp + sync, Windows: copy + flush (ref/library)" \
     "$(grep '^ChangeCopies' <<<"$out" | tail -1 | sed -n 's/.*  \([0-9.]*\) of the reference.*/\1/p')"
   row "$build" "peak RSS of the stream run" "$(grep -o 'peak RSS [0-9]* KiB' <<<"$out" | tail -1)"
 
