@@ -18,7 +18,9 @@
 
 #include "zvxlab.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/resource.h>
 
 #include "bench_listener.h"

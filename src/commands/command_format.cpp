@@ -39,7 +39,7 @@ struct Sink {
   }
 };
 
-enum class Length { kInt, kLong, kLongLong, kSize };
+enum class Length { kInt, kLong, kLongLong };
 
 // The digits of `value`, with a minus sign when `negative`, ending at `end`.
 char* Digits(std::uint64_t value, bool negative, char* end) {
@@ -58,8 +58,6 @@ std::int64_t SignedArg(Length length, std::va_list* args) {
       return va_arg(*args, long);
     case Length::kLongLong:
       return va_arg(*args, long long);
-    case Length::kSize:
-      return static_cast<std::int64_t>(va_arg(*args, std::size_t));
     default:
       return va_arg(*args, int);
   }
@@ -71,8 +69,6 @@ std::uint64_t UnsignedArg(Length length, std::va_list* args) {
       return va_arg(*args, unsigned long);
     case Length::kLongLong:
       return va_arg(*args, unsigned long long);
-    case Length::kSize:
-      return va_arg(*args, std::size_t);
     default:
       return va_arg(*args, unsigned);
   }
@@ -96,8 +92,6 @@ bool FormatKnown(Sink& sink, const char* format, std::va_list* args) {
       length = Length::kLongLong, p += 3;
     } else if (*p == 'l') {
       length = Length::kLong, ++p;
-    } else if (*p == 'z') {
-      length = Length::kSize, ++p;
     }
     char digits[24];
     char* end = digits + sizeof digits;

@@ -10,7 +10,7 @@ namespace zvx::commands {
 
 // As vsnprintf: writes at most `size` bytes with the NUL and returns the
 // length the whole text needs. %d, %i, %u, %c, %s and %% (with a field width
-// and the l, ll, I64 or z length) are formatted here; a format with anything
+// and the l, ll or I64 length) are formatted here; a format with anything
 // else goes to vsnprintf whole.
 int FormatCommand(char* out, std::size_t size, const char* format, std::va_list args);
 

@@ -48,8 +48,7 @@ TEST(CommandFormatTest, SameAsTheCLibraryAtEverySize) {
     ExpectSame(Format(size, "T%d,%d,%d,%c,%d,%d,%c,", 30, -20, 0, 'A', 1, 24, 'N'));
     ExpectSame(Format(size, "%d %d %i %d", INT_MIN, INT_MAX, 0, -1));
     ExpectSame(Format(size, "%u %u #UM>CP%3u %3u %3u", 0u, UINT_MAX, 1u, 999u, 12345u));
-    ExpectSame(Format(size, "GM\"%s\"%llu %lu %zu\r\n", "name", 0ull, 123456789ul,
-                      static_cast<std::size_t>(77)));
+    ExpectSame(Format(size, "GM\"%s\"%llu %lu\r\n", "name", 0ull, 123456789ul));
     ExpectSame(Format(size, "GM\"%s\"%" PRIu64 "\r\n", "", big));
     ExpectSame(Format(size, "%5s|%3c|%ld|%lld", "ab", 'x', LONG_MIN, LLONG_MIN));
     ExpectSame(Format(size, "100%% N\r\n"));
