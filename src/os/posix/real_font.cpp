@@ -166,8 +166,9 @@ bool RealFont::Has(int face, char32_t c) const {
 
 hb_font_t* RealFont::ShapingFont(int face) {
   SizedFace& s = faces_[static_cast<std::size_t>(face)];
+  // Fonts of other sizes share the face. The HarfBuzz font keeps the scale
+  // of this size from its making, and its cache of advances with it.
   FT_Activate_Size(s.size);
-  hb_ft_font_changed(s.shaping);
   return s.shaping;
 }
 

@@ -71,6 +71,8 @@ class RealFont {
   // The glyph's image. A glyph too large for the cache is kept only until
   // the next call.
   const Glyph& Rendered(int face, unsigned glyph);
+  // The bytes of the glyph images held.
+  std::size_t GlyphBytes() const { return cachedBytes_ + uncached_.bits.capacity(); }
 
  private:
   struct SizedFace {
