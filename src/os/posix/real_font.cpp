@@ -194,6 +194,13 @@ const Glyph& RealFont::Rendered(int face, unsigned glyph) {
   return glyphs_.emplace(key, std::move(g)).first->second;
 }
 
+const ShapedLine& RealFont::KeepLaidOut(const std::u32string& text, ShapedLine line) {
+  std::u32string copy = text;  // the only step that may throw: nothing changed then
+  lastText_ = std::move(copy);
+  lastLine_ = std::move(line);
+  return lastLine_;
+}
+
 Glyph RealFont::Render(int faceIndex, unsigned glyph) {
   Glyph g;
   SizedFace& s = faces_[static_cast<std::size_t>(faceIndex)];
