@@ -84,12 +84,18 @@ std::size_t KeptFontCount() {
   return store.fonts.size();
 }
 
+std::size_t KeptGlyphBytes() {
+  Store& store = TheStore();
+  std::lock_guard lock(store.mutex);
+  return GlyphBytes(store.fonts);
+}
+
 }  // namespace posix
 
 void ReleaseKeptFonts() {
   posix::Store& store = posix::TheStore();
   std::lock_guard lock(store.mutex);
-  store.fonts.clear();
+  std::vector<posix::Entry>().swap(store.fonts);
 }
 
 }  // namespace zvx::os

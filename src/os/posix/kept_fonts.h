@@ -29,7 +29,8 @@ std::unique_ptr<RealFont> TakeFont(const FontSpec& spec, const std::string& face
 void GiveBackFont(const FontSpec& spec, const std::string& face,
                   std::unique_ptr<RealFont> font) noexcept;
 
-// Fonts waiting here, for tests and the unload hook.
+// The fonts waiting here and the bytes of their glyphs (for tests).
 std::size_t KeptFontCount();
+std::size_t KeptGlyphBytes();
 
 }  // namespace zvx::os::posix
