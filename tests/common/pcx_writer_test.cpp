@@ -278,7 +278,9 @@ TEST_F(PcxWriterTest, RowsAreWrittenInFewLargeWrites) {
   EXPECT_EQ(file.size(), 128u + 300 * 512);
   const int writes = faults.Calls(os::Op::kWriteFileSync);
   EXPECT_GE(writes, 2);
-  EXPECT_LE(static_cast<std::size_t>(writes), file.size() / raster::kPcxWriteBufferSize + 2);
+  // Every write but the last leaves less room than one row may need.
+  EXPECT_LE(static_cast<std::size_t>(writes),
+            file.size() / (raster::kPcxWriteBufferSize - raster::kPcxRowBufferSize) + 1);
   std::string error;
   const auto image = test::DecodePcx(file, nullptr, &error);
   ASSERT_TRUE(image) << error;
