@@ -1,24 +1,25 @@
-// Byte-identity check of the TrueType text path (run by hand, not a test):
-// a fixed sequence of a few hundred mixed ZVX_DrawTextTrueTypeW calls into
-// the capture file: several faces (one unknown), heights 8..120 px and
-// negative ones, widths, the four directions, bold, italic, underline and
-// strike-out, Latin, accented, CJK, right-to-left and empty text. Fonts
-// recur in the sequence, so that kept fonts are used again, and more than
-// any cache holds appear between their uses.
+// Byte-identity run of the TrueType text path (run by hand, not a test): a
+// fixed sequence of a few hundred mixed ZVX_DrawTextTrueTypeW calls into the
+// capture file in the current directory: several faces (one unknown),
+// heights 8..120 px and negative ones, widths, the four directions, bold,
+// italic, underline and strike-out, Latin, accented, CJK, right-to-left and
+// empty text. Fonts recur in the sequence, so that kept fonts are used again,
+// and more than any cache holds appear between their uses.
 //
-//   truetype_identity OUT [CALLS]
+//   truetype_identity [CALLS]
 //
-// writes the bytes sent to OUT and one result code per call to stdout. Build
-// it in two trees (copy this file into the other's bench/) and compare both
-// outputs byte for byte: the two builds send the same bytes when they match.
+// leaves "capture.bin" (the bytes sent) and "results.txt" (each call's result
+// and the error register after it), as bench/mixed_run does: it loads the
+// shared library, so that bench/compare-capture.sh runs it against another
+// build's library and compares both files byte for byte.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
 #include "zvxlab.h"
 
 namespace {
@@ -83,41 +84,31 @@ std::vector<Font> Fonts(std::mt19937& random, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: truetype_identity OUT [CALLS]\n");
-    return 2;
-  }
-  const std::filesystem::path out = std::filesystem::absolute(argv[1]);
-  const int calls = argc > 2 ? std::atoi(argv[2]) : 400;
+  const int calls = argc > 1 ? std::atoi(argv[1]) : 400;
   std::mt19937 random(20240611);
   const std::vector<Font> fonts = Fonts(random, 40);
 
-  {
-    zvx::bench::ScratchDirectory scratch("zvx-truetype-identity");
-    if (const int opened = OpenPort(0); opened != 0) {
-      std::fprintf(stderr, "OpenPort(0) failed: %d\n", opened);
-      return 1;
-    }
-    for (int i = 0; i < calls; ++i) {
-      // Most calls from the first dozen fonts: those recur often.
-      const unsigned which = Pick(random, 3) == 0 ? Pick(random, 40) : Pick(random, 12);
-      const Font& f = fonts[which];
-      const int direction = static_cast<int>(Pick(random, 5));  // 1 is the same as 0
-      const char* text = kTexts[Pick(random, std::size(kTexts))];
-      const std::string name = Pick(random, 50) == 0 ? "abcdefghijklmnopq"  // too long
-                                                     : "tt" + std::to_string(i % 7);
-      const int x = static_cast<int>(Pick(random, 400));
-      const int y = static_cast<int>(Pick(random, 400));
-      const int result =
-          ZVX_DrawTextTrueTypeW(x, y, f.height, f.width, f.face, direction, f.weight, f.italic,
-                                f.underline, f.strikeOut, name.c_str(), text);
-      std::printf("%d %d\n", i, result);
-    }
-    ClosePort();
-    std::filesystem::copy_file("PBuffi.txt", out,
-                               std::filesystem::copy_options::overwrite_existing);
+  std::ofstream results("results.txt");
+  results << "OpenPort " << OpenPort(0) << "\n";
+  for (int i = 0; i < calls; ++i) {
+    // Most calls from the first dozen fonts: those recur often.
+    const unsigned which = Pick(random, 3) == 0 ? Pick(random, 40) : Pick(random, 12);
+    const Font& f = fonts[which];
+    const int direction = static_cast<int>(Pick(random, 5));  // 1 is the same as 0
+    const char* text = kTexts[Pick(random, std::size(kTexts))];
+    const std::string name = Pick(random, 50) == 0 ? "abcdefghijklmnopq"  // too long
+                                                   : "tt" + std::to_string(i % 7);
+    const int x = static_cast<int>(Pick(random, 400));
+    const int y = static_cast<int>(Pick(random, 400));
+    const int result =
+        ZVX_DrawTextTrueTypeW(x, y, f.height, f.width, f.face, direction, f.weight, f.italic,
+                              f.underline, f.strikeOut, name.c_str(), text);
+    results << i << " " << result << " " << GetErrState() << "\n";
   }
-  std::fprintf(stderr, "%d calls, %ju bytes sent\n", calls,
-               static_cast<std::uintmax_t>(std::filesystem::file_size(out)));
+  ClosePort();
+  std::ifstream capture("PBuffi.txt", std::ios::binary);
+  std::ofstream("capture.bin", std::ios::binary) << capture.rdbuf();
+  std::printf("%d calls, %ju bytes captured\n", calls,
+              static_cast<std::uintmax_t>(std::filesystem::file_size("capture.bin")));
   return 0;
 }
