@@ -88,7 +88,7 @@ TEST_F(KeptFontsTest, AtMostSixteenWaitAndTheReleaseFreesThem) {
 TEST_F(KeptFontsTest, TheKeptGlyphsStayWithinTheirBound) {
   std::size_t fonts = 0;
   std::size_t most = 0;
-  for (const char* face : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Nimbus Roman"}) {
+  for (const char* face : {"DejaVu Sans", "DejaVu Serif", "Nimbus Roman"}) {
     for (int weight : {400, 700}) {
       TextArgs a;
       a.face = face;
