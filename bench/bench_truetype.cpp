@@ -1,8 +1,9 @@
 // Benchmark of the raster text path (run by hand, not a test):
-// 1. ZVX_DrawTextTrueTypeW calls per second (20 characters, height 48, into
-//    the capture file), against Pillow rendering the same text in the same
-//    font to a 1-bit image saved as PCX (Linux; each side timed in its own
-//    process);
+// 1. ZVX_DrawTextTrueTypeW calls per second (into the capture file) against
+//    Pillow rendering the same texts in the same font to 1-bit images saved
+//    as PCX (Linux; each side timed in its own process): one text of 20
+//    characters at height 48, then texts of 10-20 characters at heights
+//    20-48 in turn;
 // 2. EncodePcxRow throughput against memcpy of the same rows.
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "raster/pcx_row.h"
@@ -20,13 +22,43 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kText = "Label text 0123 WpQ!";  // 20 characters
 constexpr const char* kFace = "DejaVu Sans";
-constexpr int kHeight = 48;
+
+// What the calls draw: call i takes text i and height i of each list, round.
+struct Workload {
+  const char* what;
+  std::vector<std::string> texts;
+  std::vector<int> heights;
+};
+
+const Workload kWorkloads[] = {
+    {"one text, height 48", {"Label text 0123 WpQ!"}, {48}},
+    // A text is seldom drawn twice in a row in the same font.
+    {"16 texts of 10-20 characters, heights 20-48",
+     {"Order 10442", "Lot A-77 / 2024", "Best before 12.08", "Net wt 500 g", "Qty: 12 pcs",
+      "Batch 0093-X", "Store below 25 C", "Made in Spain", "Ref. 7731-0", "Size M / 38",
+      "Handle with care", "Serial 55K-2190", "Dept. 4 aisle 9", "Price 12.49", "Route 7 / Dock B",
+      "Fragile glass"},
+     {20, 26, 32, 40, 48}},
+};
+
+template <class T>
+std::string Joined(const std::vector<T>& items, const char* separator) {
+  std::string out;
+  for (const T& item : items) {
+    if (!out.empty()) out += separator;
+    if constexpr (std::is_same_v<T, std::string>) {
+      out += item;
+    } else {
+      out += std::to_string(item);
+    }
+  }
+  return out;
+}
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double TextCallsPerSecond(int n) {
+double TextCallsPerSecond(const Workload& w, int n) {
   if (const int opened = OpenPort(0); opened != 0) {
     // Under Wine the watch window needs a display (Xvfb).
     std::printf("OpenPort(0) failed: %d\n", opened);
@@ -34,7 +66,10 @@ double TextCallsPerSecond(int n) {
   }
   const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
-    if (ZVX_DrawTextTrueTypeW(10, 10, kHeight, 0, kFace, 0, 400, 0, 0, 0, "bench", kText) != 0) {
+    const std::string& text = w.texts[static_cast<std::size_t>(i) % w.texts.size()];
+    const int height = w.heights[static_cast<std::size_t>(i) % w.heights.size()];
+    if (ZVX_DrawTextTrueTypeW(10, 10, height, 0, kFace, 0, 400, 0, 0, 0, "bench", text.c_str()) !=
+        0) {
       std::printf("call %d failed: %d\n", i, GetErrState());
       break;
     }
@@ -44,15 +79,17 @@ double TextCallsPerSecond(int n) {
   return rate;
 }
 
-double PillowCallsPerSecond(int n) {
+double PillowCallsPerSecond(const Workload& w, int n) {
 #if defined(_WIN32)
+  (void)w;
   (void)n;
   return 0;
 #else
   // Debian's own interpreter, which has python3-pil.
   const auto script = std::filesystem::path(__FILE__).parent_path() / "pillow_text_pcx.py";
-  const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + kText + "' '" +
-                              kFace + "' " + std::to_string(kHeight) + " " + std::to_string(n);
+  const std::string command = "/usr/bin/python3 '" + script.string() + "' '" +
+                              Joined(w.texts, "|") + "' '" + kFace + "' " + Joined(w.heights, ",") +
+                              " " + std::to_string(n);
   FILE* p = popen(command.c_str(), "r");
   if (!p) return 0;
   double rate = 0;
@@ -113,12 +150,16 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
 
-  const double library = TextCallsPerSecond(n);
-  const double pillow = PillowCallsPerSecond(n);
-  std::printf("ZVX_DrawTextTrueTypeW: %8.0f calls per second\n", library);
-  if (pillow > 0) {
-    std::printf("Pillow 1-bit PCX:      %8.0f per second\n", pillow);
-    std::printf("ratio (library / Pillow): %.2f (target > 1)\n", library / pillow);
+  // The first workload's ratio is the one the summary of bench/run-all.sh shows.
+  for (const Workload& w : kWorkloads) {
+    const double library = TextCallsPerSecond(w, n);
+    const double pillow = PillowCallsPerSecond(w, n);
+    std::printf("%s:\n", w.what);
+    std::printf("ZVX_DrawTextTrueTypeW: %8.0f calls per second\n", library);
+    if (pillow > 0) {
+      std::printf("Pillow 1-bit PCX:      %8.0f per second\n", pillow);
+      std::printf("ratio (library / Pillow): %.2f (target >= 8)\n", library / pillow);
+    }
   }
   for (std::size_t bytes : {16, 64, 512}) RowThroughput(bytes);
 

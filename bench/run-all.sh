@@ -69,8 +69,11 @@ for build in "${builds[@]}"; do
 
   out=$(run "$build" bench_truetype | tr -d '\r')
   echo "$out"
+  ratios=$(sed -n 's/^ratio (library \/ Pillow): \([0-9.]*\).*/\1x/p' <<<"$out")
   row "$build" "TrueType text vs Pillow, font loaded once (library/Pillow)" \
-    "$(sed -n 's/^ratio (library \/ Pillow): \([0-9.]*\).*/\1x/p' <<<"$out")"
+    "$(sed -n 1p <<<"$ratios")"
+  row "$build" "TrueType, 16 texts at heights 20-48 vs Pillow (library/Pillow)" \
+    "$(sed -n 2p <<<"$ratios")"
   row "$build" "PCX row coding, rows of 512 bytes" \
     "$(sed -n 's/^rows of  512 bytes: EncodePcxRow *\([0-9]*\) MB\/s.*/\1 MB\/s/p' <<<"$out")"
 done

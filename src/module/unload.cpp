@@ -1,9 +1,11 @@
 // Closes a connection the program left open when the library is unloaded or
 // the process ends, so that the watch thread ends while everything it uses
-// still exists. Windows ends the DLL's threads itself at process end.
+// still exists, and frees the fonts kept realised between calls. Windows ends
+// the DLL's threads itself at process end (and GDI keeps its own fonts).
 #if !defined(_WIN32)
 
 #include "module/state_guard.h"
+#include "os/text.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 
@@ -22,6 +24,7 @@ __attribute__((destructor)) void CloseAtUnload() {
     if (!zvx::module::TryLockFor(kWaitForCallMs)) return;
   }
   if (zvx::transport::IsPortOpen() || c.dialog) zvx::transport::CloseConnection();
+  zvx::os::ReleaseKeptFonts();
   zvx::module::Unlock();
 }
 

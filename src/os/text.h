@@ -78,5 +78,8 @@ const TextApi& Text();
 const TextApi& NativeText();
 // Installs a table (tests); nullptr restores the native one.
 void InstallText(const TextApi* api);
+// Frees the realised fonts the back-end keeps between calls (the unload
+// hook; a later call realises its font anew).
+void ReleaseKeptFonts();
 
 }  // namespace zvx::os

@@ -73,19 +73,28 @@ bool CreateTemporary(os::File& file, char* path, std::uint32_t size) {
   return false;
 }
 
-// Writes the header and the coded rows; 0 or a failure code.
+// Writes the header and the coded rows; 0 or a failure code. They are
+// collected in `buffer` (kPcxWriteBufferSize bytes) and written whenever the
+// next row might not fit: a few large writes rather than one per row. Each
+// row is coded into at most kPcxRowBufferSize bytes.
 int WriteImage(os::File& file, const std::uint8_t* header, const BitmapInfoHeader& info,
-               const std::uint8_t* rows, std::uint8_t* row) {
-  if (!file.WriteAll(header, kPcxHeaderSize)) return ZVX_E_PCX_WRITE;
+               const std::uint8_t* rows, std::uint8_t* buffer) {
+  std::memcpy(buffer, header, kPcxHeaderSize);
+  std::uint32_t used = kPcxHeaderSize;
   const std::size_t bytesPerLine = static_cast<std::size_t>(info.biWidth / 8);
   for (std::int32_t r = 0; r < info.biHeight; ++r) {
-    std::memset(row, 0, kPcxRowBufferSize);
-    const int n = EncodePcxRow(rows + static_cast<std::size_t>(r) * bytesPerLine, bytesPerLine, row,
-                               kPcxRowBufferSize);
-    if (n < 0) return ZVX_E_PCX_TOO_LARGE;
-    if (!file.WriteAll(row, static_cast<std::uint32_t>(n))) return ZVX_E_PCX_WRITE;
+    if (kPcxWriteBufferSize - used < kPcxRowBufferSize) {
+      if (!file.WriteAll(buffer, used)) return ZVX_E_PCX_WRITE;
+      used = 0;
+    }
+    const int n = EncodePcxRow(rows + static_cast<std::size_t>(r) * bytesPerLine, bytesPerLine,
+                               buffer + used, kPcxRowBufferSize);
+    // The rows before are written first, so that a failed write still
+    // reports itself before a row too long to code.
+    if (n < 0) return file.WriteAll(buffer, used) ? ZVX_E_PCX_TOO_LARGE : ZVX_E_PCX_WRITE;
+    used += static_cast<std::uint32_t>(n);
   }
-  return 0;
+  return file.WriteAll(buffer, used) ? 0 : ZVX_E_PCX_WRITE;
 }
 
 }  // namespace
@@ -106,10 +115,10 @@ int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, con
     api.Free(header);
     return transport::RecordResult(ZVX_E_PCX_FILE_NOT_CREATED);
   }
-  auto* row = static_cast<std::uint8_t*>(api.Alloc(kPcxRowBufferSize));
-  int result = row ? WriteImage(file, header, info, rows, row) : ZVX_E_PCX_NO_ROW_BUFFER;
+  auto* buffer = static_cast<std::uint8_t*>(api.Alloc(kPcxWriteBufferSize));
+  int result = buffer ? WriteImage(file, header, info, rows, buffer) : ZVX_E_PCX_NO_ROW_BUFFER;
   api.Free(header);
-  api.Free(row);
+  api.Free(buffer);
   // The image travels from the handle it was written through.
   if (result == 0 && !file.Rewind()) result = ZVX_E_PCX_WRITE;
   if (result == 0) {

@@ -15,7 +15,12 @@ namespace zvx::raster {
 // NUL included: a directory path is short enough when it leaves room for it.
 inline constexpr char kPcxFileNameExample[] = "zorvex.pcx";
 inline constexpr int kPcxHeaderSize = 128;
+// The most bytes one row is coded into, and the buffer the coded rows are
+// collected in before they are written: a page, so that a text image takes
+// few writes (a line of text 400 pixels tall codes to some 43 KB) while the
+// call's peak memory stays as it was with a buffer of one row.
 inline constexpr int kPcxRowBufferSize = 1024;
+inline constexpr int kPcxWriteBufferSize = 4 * 1024;
 inline constexpr int kPcxPathSize = 260;  // with the terminating NUL
 
 // Widths and heights whose last pixel the header's 16-bit Xmax and Ymax hold.

@@ -250,24 +250,81 @@ TEST_F(PcxWriterTest, CurrentDirectoryUpToTheLongestThatFits) {
   }
 }
 
-// A write that fails or takes fewer bytes than given, for the header or a
-// row: nothing is sent, the writer's code is recorded and no file remains.
+// 4096 x 300 pixels whose rows code to 512 bytes each (no byte repeats and
+// none needs a run code), each unlike the rows next to it: more than two
+// buffers of coded rows.
+Picture SeveralBuffers() {
+  Picture p = Filled(4096, 300, 0);
+  for (std::size_t i = 0; i < p.rows.size(); ++i) {
+    const std::size_t row = i / 512;
+    p.rows[i] = static_cast<std::uint8_t>(1 + (i + row) % 2 + row % 16 * 2);
+  }
+  return p;
+}
+
+// The coded rows are collected and written in few large writes: a small
+// image in one, one of several buffers whole and in order.
+TEST_F(PcxWriterTest, RowsAreWrittenInFewLargeWrites) {
+  {
+    os::FaultInjector faults;
+    ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
+    EXPECT_EQ(faults.Calls(os::Op::kWriteFileSync), 1);
+    EXPECT_EQ(StoredFile().size(), 160u);
+  }
+  const Picture big = SeveralBuffers();
+  os::FaultInjector faults;
+  ASSERT_EQ(Store(big), 0);
+  const std::string file = StoredFile();
+  EXPECT_EQ(file.size(), 128u + 300 * 512);
+  const int writes = faults.Calls(os::Op::kWriteFileSync);
+  EXPECT_GE(writes, 2);
+  // Every write but the last leaves less room than one row may need.
+  EXPECT_LE(static_cast<std::size_t>(writes),
+            file.size() / (raster::kPcxWriteBufferSize - raster::kPcxRowBufferSize) + 1);
+  std::string error;
+  const auto image = test::DecodePcx(file, nullptr, &error);
+  ASSERT_TRUE(image) << error;
+  ASSERT_EQ(image->width, 4096);
+  ASSERT_EQ(image->height, 300);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 4096; ++x) {
+      const std::uint8_t byte = big.rows[static_cast<std::size_t>(y) * 512 + x / 8];
+      const bool ink = !(byte & (0x80 >> (x % 8)));
+      ASSERT_EQ(image->At(x, y), ink) << x << ", " << y;
+    }
+  }
+}
+
+// A write that fails or takes fewer bytes than given, the first (header and
+// rows) or a later one: nothing is sent, the writer's code is recorded and no
+// file remains.
 TEST_F(PcxWriterTest, AFailedOrShortWriteSendsNothing) {
+  int writes = 0;
+  {
+    os::FaultInjector faults;
+    ASSERT_EQ(Store(SeveralBuffers()), 0);
+    writes = faults.Calls(os::Op::kWriteFileSync);
+    ASSERT_GE(writes, 3);
+    Sent();
+  }
   const struct {
     const char* what;
+    Picture picture;
     int nth;
     os::Fault fault;
   } cases[] = {
-      {"header fails", 1, {}},
-      {"header short (disk full)", 1, {os::kErrSuccess}},
-      {"last row fails", 17, {}},
-      {"a row short", 5, {os::kErrSuccess}},
+      {"the only write fails", Filled(32, 16, 0xFF), 1, {}},
+      {"the only write short (disk full)", Filled(32, 16, 0xFF), 1, {os::kErrSuccess}},
+      {"the first of several short", SeveralBuffers(), 1, {os::kErrSuccess}},
+      {"a middle one short", SeveralBuffers(), 2, {os::kErrSuccess}},
+      {"the last fails", SeveralBuffers(), writes, {}},
   };
   for (const auto& c : cases) {
     os::FaultInjector faults;
     faults.Inject(os::Op::kWriteFileSync, c.nth, c.fault);
-    EXPECT_EQ(Store(Filled(32, 16, 0xFF)), -3077) << c.what;
+    EXPECT_EQ(Store(c.picture), -3077) << c.what;
     EXPECT_EQ(GetErrState(), -3077) << c.what;
+    EXPECT_EQ(faults.Fired(), 1) << c.what;
     EXPECT_FALSE(FileLeft()) << c.what;
     EXPECT_EQ(faults.LiveHandles(), 0) << c.what;
     EXPECT_EQ(faults.LiveBlocks(), 0) << c.what;

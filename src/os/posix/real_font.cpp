@@ -166,8 +166,9 @@ bool RealFont::Has(int face, char32_t c) const {
 
 hb_font_t* RealFont::ShapingFont(int face) {
   SizedFace& s = faces_[static_cast<std::size_t>(face)];
+  // Fonts of other sizes share the face. The HarfBuzz font keeps the scale
+  // of this size from its making, and its cache of advances with it.
   FT_Activate_Size(s.size);
-  hb_ft_font_changed(s.shaping);
   return s.shaping;
 }
 
@@ -191,6 +192,13 @@ const Glyph& RealFont::Rendered(int face, unsigned glyph) {
   }
   cachedBytes_ += bytes;
   return glyphs_.emplace(key, std::move(g)).first->second;
+}
+
+const ShapedLine& RealFont::KeepLaidOut(const std::u32string& text, ShapedLine line) {
+  std::u32string copy = text;  // the only step that may throw: nothing changed then
+  lastText_ = std::move(copy);
+  lastLine_ = std::move(line);
+  return lastLine_;
 }
 
 Glyph RealFont::Render(int faceIndex, unsigned glyph) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "os/posix/font_faces.h"
+#include "os/posix/shaped_line.h"
 #include "os/text.h"
 
 namespace zvx::os::posix {
@@ -71,6 +72,14 @@ class RealFont {
   // The glyph's image. A glyph too large for the cache is kept only until
   // the next call.
   const Glyph& Rendered(int face, unsigned glyph);
+  // The line laid out last, when its text is `text`.
+  const ShapedLine* LaidOut(const std::u32string& text) const {
+    return text == lastText_ ? &lastLine_ : nullptr;
+  }
+  // Keeps a line laid out as the last one.
+  const ShapedLine& KeepLaidOut(const std::u32string& text, ShapedLine line);
+  // The bytes of the glyph images held.
+  std::size_t GlyphBytes() const { return cachedBytes_ + uncached_.bits.capacity(); }
 
  private:
   struct SizedFace {
@@ -103,6 +112,8 @@ class RealFont {
   std::map<std::pair<int, unsigned>, Glyph> glyphs_;
   std::size_t cachedBytes_ = 0;
   Glyph uncached_;
+  std::u32string lastText_;
+  ShapedLine lastLine_;
 };
 
 }  // namespace zvx::os::posix

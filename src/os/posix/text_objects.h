@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "os/posix/kept_fonts.h"
 #include "os/posix/real_font.h"
 #include "os/text.h"
 
@@ -18,9 +19,11 @@ struct GdiBase {
 };
 
 struct FontObject final : GdiBase {
+  // The realised font is kept for the next object of the same specification.
+  ~FontObject() override { GiveBackFont(spec, face, std::move(real)); }
   FontSpec spec;
   std::string face;
-  std::unique_ptr<RealFont> real;  // made at the first measurement or drawing
+  std::unique_ptr<RealFont> real;  // taken at the first measurement or drawing
 };
 
 // Monochrome, rows of whole 16-bit words, top row first, bit 7 leftmost,

@@ -112,9 +112,11 @@ std::int64_t Pixels(std::int64_t v26Dot6) { return (v26Dot6 + 32) >> 6; }
 
 }  // namespace
 
-ShapedLine ShapeLine(RealFont& font, const std::u32string& text) {
+const ShapedLine& ShapeLine(RealFont& font, const std::u32string& text) {
+  static const ShapedLine kEmpty;
+  if (text.empty()) return kEmpty;
+  if (const ShapedLine* known = font.LaidOut(text)) return *known;
   ShapedLine line;
-  if (text.empty()) return line;
   std::vector<Run> runs = Runs(font, text, Levels(text));
   ToVisualOrder(runs);
   std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(),
@@ -145,7 +147,7 @@ ShapedLine ShapeLine(RealFont& font, const std::u32string& text) {
     }
   }
   line.width = pen;
-  return line;
+  return font.KeepLaidOut(text, std::move(line));
 }
 
 }  // namespace zvx::os::posix

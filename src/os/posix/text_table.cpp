@@ -62,7 +62,7 @@ BitmapObject& StockBitmap() {
 
 RealFont* Realise(FontObject* font) {
   if (!font) return nullptr;
-  if (!font->real) font->real = RealFont::Make(font->spec, font->face);
+  if (!font->real) font->real = TakeFont(font->spec, font->face);
   return font->real.get();
 }
 

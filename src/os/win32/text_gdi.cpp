@@ -67,6 +67,9 @@ bool GdiDeleteDC(Dc dc) { return ::DeleteDC(ToGdi<HDC>(dc)) != FALSE; }
 
 }  // namespace
 
+// GDI keeps realised fonts itself; nothing is kept here.
+void ReleaseKeptFonts() {}
+
 const TextApi& NativeText() {
   static constexpr TextApi kTable = {
       .CreateFontA = GdiCreateFont,

@@ -1,0 +1,109 @@
+// Linux text: realised fonts kept between calls. A kept font draws what a
+// fresh one draws, however the calls before left it; at most 16 wait, within
+// their bound of glyph bytes; the unload hook's release frees them all.
+#include "os/posix/kept_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+#include "support/text_call.h"
+#include "zvxlab.h"
+
+namespace zvx {
+namespace {
+
+using os::posix::KeptFontCount;
+using os::posix::KeptGlyphBytes;
+using test::TextArgs;
+
+class KeptFontsTest : public test::CaptureTest {
+ protected:
+  void SetUp() override {
+    test::CaptureTest::SetUp();
+    os::ReleaseKeptFonts();
+  }
+  void TearDown() override {
+    os::ReleaseKeptFonts();
+    test::CaptureTest::TearDown();
+  }
+  std::string Sends(const TextArgs& a) {
+    EXPECT_EQ(test::DrawText(a), 0) << a.face << " " << a.height << " " << a.text;
+    return Sent();
+  }
+};
+
+// Fonts of one face at other sizes between the uses of a font (they share
+// the face), texts that add a fallback face to it, other texts (one as long
+// as the one before) and turns.
+TEST_F(KeptFontsTest, AKeptFontDrawsWhatAFreshOneDraws) {
+  const char* const cjk = "A\xE4\xB8\xAD\xE6\x96\x87";  // A and two CJK characters
+  const std::vector<TextArgs> calls = {
+      {.height = 48, .text = "Hello 123"},
+      {.height = 48, .text = "Hello 456"},
+      {.height = 30, .text = "Hello 123"},
+      {.height = 48, .text = "Other text"},
+      {.height = 48, .text = "Hello 123"},
+      {.height = 48, .weight = 700, .text = "Hello 123"},
+      {.height = 48, .italic = 1, .text = "Hello 123"},
+      {.height = 48, .text = cjk},
+      {.height = 30, .text = cjk},
+      {.height = 48, .text = "Hello 123"},
+      {.height = 48, .direction = 2, .text = "Hello 123"},
+      {.height = 48, .direction = 2, .text = cjk},
+      {.height = 30, .underline = 1, .text = "Hello 123"},
+      {.height = 48, .text = cjk},
+  };
+  std::vector<std::string> kept;
+  for (const TextArgs& a : calls) kept.push_back(Sends(a));
+  EXPECT_GT(KeptFontCount(), 0u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    os::ReleaseKeptFonts();
+    EXPECT_EQ(Sends(calls[i]), kept[i]) << "call " << i;
+  }
+}
+
+TEST_F(KeptFontsTest, AtMostSixteenWaitAndTheReleaseFreesThem) {
+  TextArgs a;
+  for (int i = 0; i < 3; ++i) Sends(a);
+  EXPECT_EQ(KeptFontCount(), 1u);  // the one font, taken and given back each time
+  for (int height = 20; height < 40; ++height) {
+    a.height = height;
+    Sends(a);
+  }
+  EXPECT_EQ(KeptFontCount(), os::posix::kKeptFonts);
+  a.height = 48;  // given back longest ago: gone, made anew
+  Sends(a);
+  EXPECT_EQ(KeptFontCount(), os::posix::kKeptFonts);
+  os::ReleaseKeptFonts();
+  EXPECT_EQ(KeptFontCount(), 0u);
+  EXPECT_EQ(KeptGlyphBytes(), 0u);
+}
+
+// Large glyphs: fonts go, the one given back longest ago first, until the
+// glyphs of those that wait fit the bound.
+TEST_F(KeptFontsTest, TheKeptGlyphsStayWithinTheirBound) {
+  std::size_t fonts = 0;
+  std::size_t most = 0;
+  for (const char* face : {"DejaVu Sans", "DejaVu Serif", "Nimbus Roman"}) {
+    for (int weight : {400, 700}) {
+      TextArgs a;
+      a.face = face;
+      a.weight = weight;
+      a.height = 2400;
+      a.text = "ABCDEGHKMNOW";  // some 3 MB of glyphs
+      Sends(a);
+      ++fonts;
+      EXPECT_LE(KeptGlyphBytes(), os::posix::kKeptGlyphBytes) << face << " " << weight;
+      most = std::max(most, KeptGlyphBytes());
+    }
+  }
+  EXPECT_LT(KeptFontCount(), fonts);
+  EXPECT_GT(most, os::posix::kKeptGlyphBytes / 2);  // the bound was what held
+}
+
+}  // namespace
+}  // namespace zvx
