@@ -52,6 +52,9 @@ char* Digits(std::uint64_t value, bool negative, char* end) {
   return p;
 }
 
+// The argument of the length given. The branches read distinct types, which
+// the clone check does not tell apart.
+// NOLINTBEGIN(bugprone-branch-clone)
 std::int64_t SignedArg(Length length, std::va_list* args) {
   switch (length) {
     case Length::kLong:
@@ -73,6 +76,7 @@ std::uint64_t UnsignedArg(Length length, std::va_list* args) {
       return va_arg(*args, unsigned);
   }
 }
+// NOLINTEND(bugprone-branch-clone)
 
 // Formats all of `format`; false at the first conversion it does not know.
 bool FormatKnown(Sink& sink, const char* format, std::va_list* args) {
