@@ -16,33 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "zvxlab.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/resource.h>
-
+#if !defined(_WIN32)
 #include "bench_listener.h"
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using zvx::bench::Clock;
+using zvx::bench::PeakKiB;
 
 constexpr std::size_t kBlock = 10240;
-
-// Peak resident memory in KiB (0 where not known).
-long PeakKiB() {
-#if defined(_WIN32)
-  return 0;
-#else
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-#endif
-}
 
 // Best wall time of `runs` runs of `run`, in seconds; false when a run
 // failed. `before` and `after` run around each, untimed.

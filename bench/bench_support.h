@@ -8,8 +8,11 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -18,6 +21,20 @@ namespace zvx::bench {
 using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The process's peak resident memory so far, in KiB.
+inline long PeakKiB() {
+#if defined(_WIN32)
+  PROCESS_MEMORY_COUNTERS m{};
+  m.cb = sizeof m;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof m)) return 0;
+  return static_cast<long>(m.PeakWorkingSetSize / 1024);
+#else
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+#endif
+}
 
 // Writes of `bytes` per second into a new file "plain.txt", one OS call
 // each; with `append`, through a handle that only appends (as the library

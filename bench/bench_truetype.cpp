@@ -15,12 +15,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench_support.h"
 #include "raster/pcx_row.h"
 #include "zvxlab.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using zvx::bench::Clock;
+using zvx::bench::Seconds;
 
 constexpr const char* kFace = "DejaVu Sans";
 
@@ -55,8 +57,6 @@ std::string Joined(const std::vector<T>& items, const char* separator) {
   }
   return out;
 }
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double TextCallsPerSecond(const Workload& w, int n) {
   if (const int opened = OpenPort(0); opened != 0) {
@@ -144,11 +144,23 @@ void RowThroughput(std::size_t bytesPerRow) {
 
 }  // namespace
 
+// "peak HEIGHT": the peak memory of a process that makes one call of that
+// height (a process of its own: the peak only grows).
+int PeakOfOneCall(int height) {
+  const long before = zvx::bench::PeakKiB();
+  if (OpenPort(0) != 0) return 1;
+  const int result =
+      ZVX_DrawTextTrueTypeW(10, 10, height, 0, kFace, 0, 400, 0, 0, 0, "bench", "Label 0123");
+  ClosePort();
+  std::printf("one %d px call: result %d, peak RSS %ld KiB (%ld KiB before)\n", height, result,
+              zvx::bench::PeakKiB(), before);
+  return result == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  const zvx::bench::ScratchDirectory scratch("zvx-bench-truetype");
+  if (argc > 2 && std::strcmp(argv[1], "peak") == 0) return PeakOfOneCall(std::atoi(argv[2]));
   const int n = argc > 1 ? std::atoi(argv[1]) : 2000;
-  const auto dir = std::filesystem::temp_directory_path() / "zvx-bench-truetype";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
 
   // The first workload's ratio is the one the summary of bench/run-all.sh shows.
   for (const Workload& w : kWorkloads) {
@@ -162,8 +174,5 @@ int main(int argc, char** argv) {
     }
   }
   for (std::size_t bytes : {16, 64, 512}) RowThroughput(bytes);
-
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
-  std::filesystem::remove_all(dir);
   return 0;
 }

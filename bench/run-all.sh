@@ -76,6 +76,9 @@ for build in "${builds[@]}"; do
     "$(sed -n 2p <<<"$ratios")"
   row "$build" "PCX row coding, rows of 512 bytes" \
     "$(sed -n 's/^rows of  512 bytes: EncodePcxRow *\([0-9]*\) MB\/s.*/\1 MB\/s/p' <<<"$out")"
+  out=$(run "$build" bench_truetype peak 400 | tr -d '\r')
+  echo "$out"
+  row "$build" "peak RSS of one 400 px TrueType call" "$(grep -o 'peak RSS [0-9]* KiB' <<<"$out")"
 done
 
 echo
