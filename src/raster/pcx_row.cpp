@@ -22,9 +22,17 @@ unsigned NonZeroBytes(std::uint64_t x) {
 }
 #endif
 
-// Bits of the 64 bytes at `p` (p[-1] readable) that differ from the byte
-// before them: where a new run starts. Sixteen bytes a compare where the
-// processor has SSE2, else eight at a time in a word.
+// Bits of the `n` bytes at `p` (at most 64, p[-1] readable) that differ from
+// the byte before them: where a new run starts. A byte at a time.
+inline std::uint64_t RunStarts(const std::uint8_t* p, std::size_t n) {
+  const std::uint8_t* before = p - 1;  // before[k] is the byte before p[k]
+  std::uint64_t starts = 0;
+  for (std::size_t k = 0; k < n; ++k) starts |= std::uint64_t{p[k] != before[k]} << k;
+  return starts;
+}
+
+// The same for 64 bytes: sixteen a compare where the processor has SSE2,
+// else eight at a time in a word.
 inline std::uint64_t RunStarts64(const std::uint8_t* p) {
 #if defined(__SSE2__)
   std::uint64_t starts = 0;
@@ -36,27 +44,16 @@ inline std::uint64_t RunStarts64(const std::uint8_t* p) {
   }
   return starts;
 #else
+  if constexpr (std::endian::native != std::endian::little) return RunStarts(p, 64);
   std::uint64_t starts = 0;
   for (int k = 0; k < 64; k += 8) {
     std::uint64_t cur, prev;
     std::memcpy(&cur, p + k, 8);
     std::memcpy(&prev, p + k - 1, 8);
-    if constexpr (std::endian::native == std::endian::little) {
-      starts |= std::uint64_t{NonZeroBytes(cur ^ prev)} << k;
-    } else {
-      for (int i = 0; i < 8; ++i) starts |= std::uint64_t{p[k + i] != p[k + i - 1]} << (k + i);
-    }
+    starts |= std::uint64_t{NonZeroBytes(cur ^ prev)} << k;
   }
   return starts;
 #endif
-}
-
-// The same for the last `n` (< 64) bytes of a row.
-inline std::uint64_t RunStartsTail(const std::uint8_t* p, std::size_t n) {
-  const std::uint8_t* before = p - 1;  // before[k] is the byte before p[k]
-  std::uint64_t starts = 0;
-  for (std::size_t k = 0; k < n; ++k) starts |= std::uint64_t{p[k] != before[k]} << k;
-  return starts;
 }
 
 // Stores the code of a run of `count` bytes of `v` (at most kPcxMaxRun) at
@@ -104,7 +101,7 @@ int Encode(const std::uint8_t* row, std::size_t length, std::uint8_t* out, std::
   std::size_t start = 0;
   for (std::size_t base = 1; base < length; base += 64) {
     std::uint64_t starts =
-        length - base >= 64 ? RunStarts64(row + base) : RunStartsTail(row + base, length - base);
+        length - base >= 64 ? RunStarts64(row + base) : RunStarts(row + base, length - base);
     for (; starts != 0; starts &= starts - 1) {
       const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(starts));
       o = Put<checked>(o, end, row[start], at - start);

@@ -38,14 +38,6 @@ int QuarterOf(int escapement) {
   return ((e + 450) / 900) % 4;
 }
 
-void Plot(BitmapObject& b, std::int64_t x, std::int64_t y, bool white) {
-  if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
-  std::uint8_t& byte = b.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.stride) +
-                              static_cast<std::size_t>(x >> 3)];
-  const auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
-  byte = white ? byte | bit : byte & static_cast<std::uint8_t>(~bit);
-}
-
 std::uint8_t* Row(BitmapObject& b, std::int64_t y) {
   return b.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(b.stride);
 }
@@ -58,6 +50,11 @@ std::uint8_t Bits(std::int64_t from, std::int64_t to) {
 
 void Paint(std::uint8_t& byte, std::uint8_t mask, bool white) {
   byte = white ? byte | mask : byte & static_cast<std::uint8_t>(~mask);
+}
+
+void Plot(BitmapObject& b, std::int64_t x, std::int64_t y, bool white) {
+  if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
+  Paint(Row(b, y)[x >> 3], static_cast<std::uint8_t>(0x80 >> (x & 7)), white);
 }
 
 // Fills the pixels [x0, x1) of row y, all inside the bitmap: whole bytes at
