@@ -105,7 +105,7 @@ class FaultInjector {
   void InjectAlways(TextOp op) { InjectFrom(op, 1); }
   // Every measurement from now on reports this extent (the real one is still made).
   void ForceExtent(int cx, int cy);
-  // The text calls made, in order; those of one operation; the specifications
+  // The text calls made, in order; those of one operation; the FontSpecs
   // given to CreateFontA (face names copied); fonts, bitmaps and device
   // contexts made and not yet released.
   std::vector<TextCall> TextCalls() const;

@@ -11,7 +11,7 @@ namespace zvx::os {
 namespace posix {
 namespace {
 
-// Every field of the specification but the face pointer (the name is
+// Every field of the FontSpec but the face pointer (the name is
 // compared as copied). The binding fails to compile when a field is added.
 auto Fields(const FontSpec& s) {
   const auto& [height, width, escapement, orientation, weight, italic, underline, strikeOut,

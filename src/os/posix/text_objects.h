@@ -19,7 +19,7 @@ struct GdiBase {
 };
 
 struct FontObject final : GdiBase {
-  // The realised font is kept for the next object of the same specification.
+  // The realised font is kept for the next object of the same FontSpec.
   ~FontObject() override { GiveBackFont(spec, face, std::move(real)); }
   FontSpec spec;
   std::string face;
