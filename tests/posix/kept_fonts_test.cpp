@@ -1,7 +1,7 @@
 // Linux text: realised fonts kept between calls. A kept font draws what a
 // fresh one draws, however the calls before left it; at most 16 wait, within
 // their bound of glyph bytes; the unload hook's release frees them all.
-#include "os/posix/kept_fonts.h"
+#include "os/posix/text/kept_fonts.h"
 
 #include <gtest/gtest.h>
 

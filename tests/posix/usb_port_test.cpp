@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "os/posix/usb_printers.h"
+#include "os/posix/ports/usb_printers.h"
 #include "support/capture.h"
 #include "support/posix/env.h"
 #include "support/posix/probe.h"

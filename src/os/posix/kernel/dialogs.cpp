@@ -1,0 +1,269 @@
+// Windowless dialogs: a dialog runs its message loop on its thread without a
+// window on the screen, with the same messages (init, timers, close requests,
+// clicks, final destruction).
+//
+// Nobody can see the dialogs here, so the back-end plays their user:
+// - the open-retry prompt answers Exit at once, unless ZVXLAB_OPEN_RETRY_SECONDS
+//   asks to retry: then it runs for real (two seconds each) until that many
+//   seconds have passed since the first prompt of the series;
+// - the watcher presses Cancel itself when a transfer has taken no byte for
+//   ZVXLAB_STALL_SECONDS (default 30; 0 = never).
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "os/posix/kernel/objects.h"
+#include "os/posix/posix_api.h"
+
+namespace zvx::os::posix {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr long kDefaultStallSeconds = 30;
+
+struct Message {
+  DialogMsg msg;
+  int id;
+  std::uint64_t ticket;
+};
+
+struct Timer {
+  Clock::time_point due;
+  std::chrono::milliseconds period;
+};
+
+struct VirtualWindow {
+  std::deque<Message> queue;
+  std::map<int, Timer> timers;
+  bool watcher = false;  // presses Cancel when a transfer stalls
+  bool ended = false;
+  std::intptr_t result = 0;
+  std::uint64_t nextTicket = 1;
+  std::uint64_t handled = 0;  // tickets up to this one have been handled
+};
+
+// Everything the dialogs share, under one lock. Never destroyed: a watch
+// thread may still wait on it while the process runs its exit handlers.
+struct DialogState {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::map<Window, VirtualWindow*> windows;
+  Window lastWindow = 0;
+  // The stall clock: running while a transfer waits for its device.
+  bool transferRunning = false;
+  Clock::time_point lastProgress;
+  // The series of open-retry prompts of one OpenPort.
+  bool retrySeries = false;
+  Clock::time_point retryUntil;
+};
+
+DialogState& State() { return Lasting<DialogState, DialogState>(); }
+
+// A whole number of seconds from the environment, or `fallback`.
+long EnvSeconds(const char* name, long fallback) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return fallback;
+  char* end = nullptr;
+  const long n = std::strtol(value, &end, 10);
+  return (*end == '\0' && n >= 0) ? n : fallback;
+}
+
+VirtualWindow* Find(Window w) {
+  auto it = State().windows.find(w);
+  return it == State().windows.end() ? nullptr : it->second;
+}
+
+// Queues a message; 0 when there is no memory for it.
+std::uint64_t Post(VirtualWindow* win, DialogMsg msg, int id) {
+  try {
+    win->queue.push_back({msg, id, win->nextTicket});
+  } catch (...) {
+    return 0;
+  }
+  State().cv.notify_all();
+  return win->nextTicket++;
+}
+
+// Takes the next message of `win`: a queued one, else a due timer, else the
+// watcher's Cancel of a stalled transfer. Waits for one while the dialog goes
+// on; false once it has ended.
+bool NextMessage(std::unique_lock<std::mutex>& lock, VirtualWindow* win,
+                 std::chrono::seconds stallLimit, Message* out) {
+  DialogState& s = State();
+  for (;;) {
+    if (win->ended) return false;
+    if (!win->queue.empty()) {
+      *out = win->queue.front();
+      win->queue.pop_front();
+      return true;
+    }
+    const auto now = Clock::now();
+    auto next = win->timers.end();
+    for (auto it = win->timers.begin(); it != win->timers.end(); ++it) {
+      if (next == win->timers.end() || it->second.due < next->second.due) next = it;
+    }
+    if (next != win->timers.end() && now >= next->second.due) {
+      next->second.due = now + next->second.period;
+      *out = {DialogMsg::kTimer, next->first, 0};
+      return true;
+    }
+    const bool stallWatch = win->watcher && stallLimit.count() > 0 && s.transferRunning;
+    if (stallWatch && now >= s.lastProgress + stallLimit) {
+      s.transferRunning = false;  // one press per stall
+      *out = {DialogMsg::kCommand, kWatchCancelButtonId, 0};
+      return true;
+    }
+    Clock::time_point wake = Clock::time_point::max();
+    if (next != win->timers.end()) wake = next->second.due;
+    if (stallWatch) wake = std::min(wake, s.lastProgress + stallLimit);
+    if (wake == Clock::time_point::max()) {
+      s.cv.wait(lock);
+    } else {
+      s.cv.wait_until(lock, wake);
+    }
+  }
+}
+
+// Whether the open-retry prompt is shown now; ends the series when not.
+bool RetryAgain() {
+  const long seconds = EnvSeconds("ZVXLAB_OPEN_RETRY_SECONDS", 0);
+  DialogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.retrySeries) {
+    s.retrySeries = true;
+    s.retryUntil = Clock::now() + std::chrono::seconds(seconds);
+  }
+  if (seconds > 0 && Clock::now() < s.retryUntil) return true;
+  s.retrySeries = false;
+  return false;
+}
+
+}  // namespace
+
+void EndRetrySeries() {
+  std::lock_guard lock(State().mutex);
+  State().retrySeries = false;
+}
+
+std::intptr_t RunModalDialog(int templateId, DialogLogic* logic) {
+  const bool retry = templateId == kRetryDialogTemplate;
+  if (retry && !RetryAgain()) return kIdCancel;
+  DialogState& s = State();
+  const std::chrono::seconds stallLimit(EnvSeconds("ZVXLAB_STALL_SECONDS", kDefaultStallSeconds));
+  VirtualWindow win;
+  win.watcher = templateId == kWatchDialogTemplate;
+  Window w;
+  {
+    std::lock_guard lock(s.mutex);
+    w = ++s.lastWindow;
+    try {
+      s.windows[w] = &win;
+    } catch (...) {  // no memory: the window cannot be made
+      if (retry) s.retrySeries = false;
+      return -1;
+    }
+  }
+  logic->OnMessage(w, DialogMsg::kInit, 0);
+  std::unique_lock lock(s.mutex);
+  Message m{};
+  while (NextMessage(lock, &win, stallLimit, &m)) {
+    lock.unlock();
+    logic->OnMessage(w, m.msg, m.id);
+    lock.lock();
+    if (m.ticket) win.handled = m.ticket;
+    s.cv.notify_all();
+  }
+  s.windows.erase(w);
+  s.cv.notify_all();  // releases senders waiting on this window
+  lock.unlock();
+  logic->OnMessage(w, DialogMsg::kNcDestroy, 0);
+  if (retry && win.result == kIdCancel) EndRetrySeries();
+  return win.result;
+}
+
+Err SetTimer(Window w, int id, std::uint32_t periodMs) {
+  std::lock_guard lock(State().mutex);
+  VirtualWindow* win = Find(w);
+  if (!win) return kErrInvalidWindowHandle;
+  const auto period = std::chrono::milliseconds(periodMs);
+  try {
+    win->timers[id] = {Clock::now() + period, period};
+  } catch (...) {
+    return kErrNotEnoughMemory;
+  }
+  State().cv.notify_all();
+  return kErrSuccess;
+}
+
+Err KillTimer(Window w, int id) {
+  std::lock_guard lock(State().mutex);
+  VirtualWindow* win = Find(w);
+  if (!win) return kErrInvalidWindowHandle;
+  win->timers.erase(id);
+  return kErrSuccess;
+}
+
+Err EndDialog(Window w, std::intptr_t result) {
+  std::lock_guard lock(State().mutex);
+  VirtualWindow* win = Find(w);
+  if (!win) return kErrInvalidWindowHandle;
+  win->ended = true;
+  win->result = result;
+  State().cv.notify_all();
+  return kErrSuccess;
+}
+
+bool IsWindow(Window w) {
+  std::lock_guard lock(State().mutex);
+  return Find(w) != nullptr;
+}
+
+void SendClose(Window w) {
+  DialogState& s = State();
+  std::unique_lock lock(s.mutex);
+  VirtualWindow* win = Find(w);
+  if (!win) return;
+  if (const std::uint64_t ticket = Post(win, DialogMsg::kClose, 0)) {
+    s.cv.wait(lock, [&] {
+      VirtualWindow* current = Find(w);
+      return current == nullptr || current->handled >= ticket;
+    });
+  } else {
+    win->ended = true;  // no memory for the message: end the dialog all the same
+    win->result = kIdOk;
+    s.cv.notify_all();
+  }
+}
+
+void PostCommand(Window w, int id) {
+  std::lock_guard lock(State().mutex);
+  if (VirtualWindow* win = Find(w)) Post(win, DialogMsg::kCommand, id);
+}
+
+void TransferBegins() {
+  DialogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.transferRunning) return;
+  s.transferRunning = true;
+  s.lastProgress = Clock::now();
+  s.cv.notify_all();
+}
+
+void TransferProgress() {
+  std::lock_guard lock(State().mutex);
+  State().lastProgress = Clock::now();
+}
+
+void TransferEnds() {
+  DialogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.transferRunning = false;
+}
+
+}  // namespace zvx::os::posix

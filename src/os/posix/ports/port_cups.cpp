@@ -1,0 +1,199 @@
+// A raw job on a CUPS queue: created when the port opens, every send streams
+// into it, the close finishes it. Cancel or the stall limit cancels it in
+// CUPS; a finish that fails is logged and the job left for CUPS to report.
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "os/posix/ports/port_targets.h"
+#include "os/posix/posix_api.h"
+
+namespace zvx::os::posix {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kConnectTimeoutMs = 5000;
+// The longest a request to the server (a job created, finished, cancelled;
+// a queue asked about) waits for it.
+constexpr double kServerTimeoutSeconds = 30;
+// A write waiting for the server looks at the abort flag this often.
+constexpr double kAbortCheckSeconds = 0.1;
+
+// A queue name as CUPS makes them: printable, no space, no '/', '#' or '?'
+// (which would name another resource of the server than the queue).
+bool IsQueueName(const std::string& q) {
+  return !q.empty() && q.size() < 128 && std::all_of(q.begin(), q.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u != 0x7f && c != '/' && c != '#' && c != '?' && c != '\\';
+  });
+}
+
+http_t* Connect() {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kConnectTimeoutMs, nullptr);
+  if (http) httpSetTimeout(http, kServerTimeoutSeconds, nullptr, nullptr);
+  return http;
+}
+
+// Cancels a job through a connection of its own (the job's own one is inside
+// the job's request); logs a failure under `what`.
+void CancelJob(const std::string& target, const std::string& queue, int id, const char* what) {
+  http_t* http = Connect();
+  if (!http || !cupsCancelJob2(http, queue.c_str(), id, 0)) {
+    LogMessage(what, target.c_str(), cupsLastErrorString());
+  }
+  httpClose(http);
+}
+
+class CupsJob final : public PortJob {
+ public:
+  CupsJob(std::string target, std::string queue, http_t* http, int id)
+      : target_(std::move(target)), queue_(std::move(queue)), http_(http), id_(id) {
+    httpSetTimeout(http_, kAbortCheckSeconds, &KeepWaiting, this);
+  }
+  ~CupsJob() override {
+    if (!ended_ && (broken_ || Aborted())) Cancel("CloseHandle");
+    deadline_ = Clock::now() + std::chrono::seconds(static_cast<int>(kServerTimeoutSeconds));
+    if (!ended_ && cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      LogMessage("CloseHandle", target_.c_str(), cupsLastErrorString());
+    }
+    httpClose(http_);
+  }
+  CupsJob(const CupsJob&) = delete;
+  CupsJob& operator=(const CupsJob&) = delete;
+
+  Err Write(FileObject* f, const unsigned char* data, std::uint32_t size, std::uint32_t* written,
+            const Overlapped* ov) override {
+    abort_ = ov->abort;
+    const std::uint64_t budget = WriteBudgetMs(f, size);
+    deadline_ =
+        budget == 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(budget);
+    std::uint32_t done = 0;
+    Err err = kErrSuccess;
+    TransferBegins();
+    // One request write: libcups waits for the server in steps of 100 ms,
+    // asking KeepWaiting after each, so a Cancel ends it within one step.
+    if (!Aborted() && !broken_) {
+      if (cupsWriteRequestData(http_, reinterpret_cast<const char*>(data), size) ==
+          HTTP_STATUS_CONTINUE) {
+        done = size;
+        TransferProgress();
+      } else {
+        // The request is cut off somewhere inside: the job cannot go on.
+        broken_ = true;
+        if (!Aborted()) LogMessage("WriteFile", target_.c_str(), FailureText());
+      }
+    }
+    if (broken_ && done == 0 && !Aborted()) err = kErrGenFailure;
+    if (Aborted() && !ended_) Cancel("WriteFile");
+    if (done == size || Aborted()) TransferEnds();
+    f->cut = done < size;
+    *written = done;
+    return err;
+  }
+
+ private:
+  bool Aborted() const { return abort_ && abort_->load(); }
+
+  // Asked by libcups each time the server has taken nothing for a while.
+  static int KeepWaiting(http_t*, void* self) {
+    auto* job = static_cast<CupsJob*>(self);
+    return !job->Aborted() && Clock::now() < job->deadline_;
+  }
+
+  const char* FailureText() const {
+    if (Clock::now() >= deadline_) return "the write time-out passed";
+    const int e = httpError(http_);
+    return e ? std::strerror(e) : "the server ended the request";
+  }
+
+  void Cancel(const char* what) {
+    ended_ = true;
+    CancelJob(target_, queue_, id_, what);
+  }
+
+  const std::string target_;
+  const std::string queue_;
+  http_t* const http_;
+  const int id_;
+  const std::atomic<bool>* abort_ = nullptr;
+  Clock::time_point deadline_ = Clock::time_point::max();
+  bool broken_ = false;  // a write failed part-way: the job cannot be finished
+  bool ended_ = false;   // cancelled
+};
+
+}  // namespace
+
+Err OpenCups(const std::string& queue, FileObject* f, std::string* why) {
+  if (!IsQueueName(queue)) {
+    *why = "not a CUPS queue name";
+    return kErrFileNotFound;
+  }
+  http_t* http = Connect();
+  if (!http) {
+    *why = "the CUPS server cannot be reached";
+    return kErrFileNotFound;
+  }
+  const int id = cupsCreateJob(http, queue.c_str(), "zvxlab", 0, nullptr);
+  if (id == 0) {
+    *why = cupsLastErrorString();
+    httpClose(http);
+    return kErrFileNotFound;
+  }
+  if (cupsStartDocument(http, queue.c_str(), id, "zvxlab", CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    *why = cupsLastErrorString();
+    httpClose(http);
+    CancelJob(f->path, queue, id, "OpenPort");
+    return kErrFileNotFound;
+  }
+  f->job.reset(new (std::nothrow) CupsJob(f->path, queue, http, id));
+  if (!f->job) {
+    *why = "out of memory";
+    httpClose(http);
+    CancelJob(f->path, queue, id, "OpenPort");
+    return kErrNotEnoughMemory;
+  }
+  return kErrSuccess;
+}
+
+Err ProbeCups(const std::string& queue, std::string* why) {
+  if (!IsQueueName(queue)) {
+    *why = "not a CUPS queue name";
+    return kErrFileNotFound;
+  }
+  http_t* http = Connect();
+  if (!http) {
+    *why = "the CUPS server cannot be reached";
+    return kErrFileNotFound;
+  }
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-is-accepting-jobs");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  Err err = kErrSuccess;
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    *why = cupsLastErrorString();
+    err = kErrFileNotFound;
+  } else if (!ippGetBoolean(
+                 ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN), 0)) {
+    *why = "the queue does not accept jobs";
+    err = kErrAccessDenied;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return err;
+}
+
+}  // namespace zvx::os::posix
