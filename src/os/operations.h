@@ -142,7 +142,7 @@
     "file systems copies it, under a new name of its own beside `to` and flushed, over `to`, "     \
     "never leaving `to` missing, then removes `from`. The new `to` keeps the old one's "          \
     "permissions (and owner where the process may); a read-only `to` is refused (5) and stays; "  \
-    "a symbolic link `to` stays and the file it names is replaced. 0 or the error.")              \
+    "a symbolic link `to` is replaced, the file it named left unchanged. 0 or the error.")       \
   X(GetCurrentDirectory, std::uint32_t, (char* buf, std::uint32_t size), (buf, size), kValue,      \
     "Caller's thread; never blocks. GetCurrentDirectoryA: the length written (without NUL), the "  \
     "length needed (with NUL) when `size` is too small, 0 on failure.")

@@ -222,8 +222,9 @@ TEST_F(ChangeCopiesTest, TheJobKeepsItsModeAndOwner) {
   EXPECT_EQ(st.st_gid, 4321u);
 }
 
-// A symbolic link to the job stays a link; the job it names is rewritten.
-TEST_F(ChangeCopiesTest, ALinkToTheJobStaysAndItsJobIsRewritten) {
+// A symbolic link given as the job is replaced by the rewritten job, with the
+// mode of the file it named; that file (a shared template, say) stays as it was.
+TEST_F(ChangeCopiesTest, ALinkGivenAsTheJobIsReplacedAndTheFileItNamedKept) {
   fs::create_directories("jobs");
   fs::create_directories("links");
   const struct {
@@ -233,11 +234,16 @@ TEST_F(ChangeCopiesTest, ALinkToTheJobStaysAndItsJobIsRewritten) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.link);
     WriteFileBytes("jobs/job.prn", "#BD##CP#1;rest");
+    ASSERT_EQ(::chmod("jobs/job.prn", 0640), 0);
     fs::create_symlink(row.target, row.link);
     EXPECT_EQ(ChangeCopies(row.link, 9), 0);
-    EXPECT_TRUE(fs::is_symlink(row.link));
-    EXPECT_EQ(fs::read_symlink(row.link), row.target);
-    EXPECT_EQ(ReadFileBytes("jobs/job.prn"), "#BD##CP#9;rest");
+    EXPECT_FALSE(fs::is_symlink(row.link));
+    EXPECT_EQ(ReadFileBytes(row.link), "#BD##CP#9;rest");
+    EXPECT_EQ(ReadFileBytes("jobs/job.prn"), "#BD##CP#1;rest");
+    struct stat st {};
+    ASSERT_EQ(::stat(row.link, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_FALSE(fs::exists("PrnTmp"));
     fs::remove(row.link);
   }
 }

@@ -1,12 +1,11 @@
 // ReplaceFile: a rewritten file takes the place of the old one in one step,
-// keeping the old one's permissions and owner, and never through a link.
+// keeping the old one's permissions and owner, and never writing through a
+// link: a link under the name is replaced, the file it named left alone.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "os/posix/kernel/objects.h"
@@ -78,25 +77,20 @@ Err CopyOver(const char* from, const char* to, const struct stat& like) {
 }  // namespace
 
 Err ReplaceFile(const char* from, const char* to) {
-  // A symbolic link stays: the file it names is the one replaced.
-  std::string target = to;
+  // A symbolic link is replaced by the new file like any name; the file it
+  // named stays as it is. The new file takes the permissions (and owner) of
+  // the job as it was read, the link's target.
   struct stat st {};
-  if (::lstat(to, &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* real = ::realpath(to, nullptr);
-    if (!real) return ErrnoToErr(errno);
-    target = real;
-    std::free(real);
-  }
-  if (::stat(target.c_str(), &st) != 0) return ErrnoToErr(errno);
-  if (!S_ISREG(st.st_mode) || ReadOnly(target.c_str(), st)) return kErrAccessDenied;
+  if (::stat(to, &st) != 0) return ErrnoToErr(errno);
+  if (!S_ISREG(st.st_mode) || ReadOnly(to, st)) return kErrAccessDenied;
   const int fd = ::open(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return ErrnoToErr(errno);
   Err err = TakeOwnerAndMode(fd, st);
   ::close(fd);
   if (err != kErrSuccess) return err;
-  if (::rename(from, target.c_str()) == 0) return kErrSuccess;
+  if (::rename(from, to) == 0) return kErrSuccess;
   if (errno != EXDEV) return ErrnoToErr(errno);
-  return CopyOver(from, target.c_str(), st);
+  return CopyOver(from, to, st);
 }
 
 }  // namespace zvx::os::posix
