@@ -223,7 +223,8 @@ ZVX_API int ZVX_CALL ZVX_PrintPCX(int x, int y, const char* path);
 ZVX_API int ZVX_CALL Pulse(const void* data, int length, int reserved);
 /* Sends the whole file at `path` unchanged, in blocks of 10240 bytes; records
  * only a failing send. `reserved` is ignored. -1099 port closed, -2222 file
- * cannot be opened (or is not a regular file), -2224 reading the file failed
+ * cannot be opened (or is not a regular file; on Windows a named pipe is read
+ * to its end), -2224 reading the file failed
  * part-way (not recorded); else the failing block's send result. An empty
  * file sends nothing. */
 ZVX_API int ZVX_CALL OurSendFile(const char* path, int reserved);

@@ -126,6 +126,11 @@ enum class FileMode {
   // A new file, read and write, for this opener alone; kErrFileExists when
   // anything stands under the name.
   kCreateNew,
+  // As kReadExclusive, for a file read through once from its start (sent as
+  // it is): on Windows a pipe too, whose open never waits there and whose
+  // writer closing it ends the file; posix: regular files only (the open of
+  // a FIFO without a writer would block).
+  kReadStream,
 };
 
 // ---- dialogs -------------------------------------------------------------

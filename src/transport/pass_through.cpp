@@ -36,7 +36,7 @@ extern "C" ZVX_API int ZVX_CALL OurSendFile(const char* path, int /*reserved*/) 
   std::memset(c.workBuffer, 0, kBufferSize);
   c.sendLength = 0;
   os::File file;
-  if (!file.Open(path, os::FileMode::kReadExclusive)) return ZVX_E_FILE_NOT_OPENED;
+  if (!file.Open(path, os::FileMode::kReadStream)) return ZVX_E_FILE_NOT_OPENED;
   for (;;) {
     std::uint32_t got = 0;
     if (file.Read(c.commandBuffer, kBufferSize, &got) != os::kErrSuccess) {

@@ -12,23 +12,27 @@ struct OpenRule {
   DWORD access;
   DWORD share;
   DWORD disposition;
+  bool pipes;  // a pipe may be read as well as a file on disk
 };
 
 // Indexed by FileMode.
 constexpr OpenRule kOpenRules[] = {
-    {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING},
-    {GENERIC_READ, 0, OPEN_EXISTING},
-    {GENERIC_WRITE, 0, CREATE_ALWAYS},
-    {GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS},
-    {GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW},
+    {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, false},
+    {GENERIC_READ, 0, OPEN_EXISTING, false},
+    {GENERIC_WRITE, 0, CREATE_ALWAYS, false},
+    {GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, false},
+    {GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, false},
+    {GENERIC_READ, 0, OPEN_EXISTING, true},
 };
 
 HANDLE Open(const char* path, const OpenRule& rule) {
   HANDLE h = ::CreateFileA(path, rule.access, rule.share, nullptr, rule.disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  // What is read must be a file on disk: a pipe or a device is refused.
-  if (h != INVALID_HANDLE_VALUE && rule.disposition == OPEN_EXISTING &&
-      ::GetFileType(h) != FILE_TYPE_DISK) {
+  // What is read must be a file on disk (or a pipe, where the mode takes
+  // one): a device is refused.
+  const auto type = h != INVALID_HANDLE_VALUE ? ::GetFileType(h) : FILE_TYPE_UNKNOWN;
+  if (h != INVALID_HANDLE_VALUE && rule.disposition == OPEN_EXISTING && type != FILE_TYPE_DISK &&
+      !(rule.pipes && type == FILE_TYPE_PIPE)) {
     ::CloseHandle(h);
     ::SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
@@ -151,6 +155,8 @@ Err ReadFile(Handle h, void* buf, std::uint32_t size, std::uint32_t* read) {
   DWORD n = 0;
   BOOL ok = ::ReadFile(ToHandle(h), buf, size, &n, nullptr);
   *read = n;
+  // A pipe whose writer has closed it is at its end.
+  if (!ok && ::GetLastError() == ERROR_BROKEN_PIPE) return kErrSuccess;
   return Result(ok);
 }
 

@@ -54,8 +54,9 @@ Err OpenFile(const char* path, FileMode mode, Handle* out) {
   switch (mode) {
     case FileMode::kReadShareAll:
     case FileMode::kReadExclusive:
+    case FileMode::kReadStream:
       fd = OpenRegular(path);
-      exclusive = mode == FileMode::kReadExclusive;
+      exclusive = mode != FileMode::kReadShareAll;
       break;
     case FileMode::kCreateWrite:
       fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
