@@ -224,9 +224,8 @@ ZVX_API int ZVX_CALL Pulse(const void* data, int length, int reserved);
 /* Sends the whole file at `path` unchanged, in blocks of 10240 bytes; records
  * only a failing send. `reserved` is ignored. -1099 port closed, -2222 file
  * cannot be opened (or is not a regular file; on Windows a named pipe is read
- * to its end), -2224 reading the file failed
- * part-way (not recorded); else the failing block's send result. An empty
- * file sends nothing. */
+ * to its end), -2224 reading the file failed part-way (not recorded); else
+ * the failing block's send result. An empty file sends nothing. */
 ZVX_API int ZVX_CALL OurSendFile(const char* path, int reserved);
 /* Switches the open serial line to `baud`, 8N1, with hardware handshaking
  * (CTS/DSR flow control, DTR/RTS handshake) when `handshaking` is not 0. The
