@@ -15,7 +15,9 @@
 #include "transport/send.h"
 #include "zvxlab.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -299,6 +301,20 @@ TEST_F(ChangeCopiesTest, JobOnAnotherFileSystem) {
     fs::remove(fallback);
   }
   fs::remove_all(dir);
+}
+#else
+// "PrnTmp" here, the job on another file system (/dev/shm on the hosts the
+// tests run on): the rewrite is copied over the job, also where the rename's
+// failure names no reason.
+TEST_F(ChangeCopiesTest, JobOnAnotherFileSystem) {
+  const std::string job = "Z:\\dev\\shm\\zvx-job-" + std::to_string(::GetCurrentProcessId());
+  const std::string rest = PatternBytes(kBlock + 1);
+  WriteFileBytes(job, "#BD##CP#1;" + rest);
+  if (!fs::exists(job)) GTEST_SKIP() << "no second file system";
+  EXPECT_EQ(ChangeCopies(job.c_str(), 64), 0);
+  EXPECT_EQ(ReadFileBytes(job), "#BD##CP#64;" + rest);
+  EXPECT_FALSE(fs::exists("PrnTmp"));
+  fs::remove(job);
 }
 #endif
 

@@ -211,6 +211,21 @@ TEST_F(Win32OsTest, ReplaceFileWithinAndAcrossFileSystems) {
   EXPECT_EQ(test::ReadFileBytes(Path("job")), "from afar");
   EXPECT_EQ(::GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(::GetFileAttributesA((Path("job") + ".zvxnew").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // The other way, as ChangeCopies goes: "PrnTmp" here, the job over there
+  // (Wine's rename fails across devices without naming the reason).
+  // The new file is still open (held) while it replaces the job.
+  test::WriteFileBytes(other, "stale");
+  os::Handle held = os::kInvalidHandle;
+  ASSERT_EQ(Os().OpenFile(Path("new").c_str(), os::FileMode::kCreateReadWrite, &held),
+            os::kErrSuccess);
+  std::uint32_t n = 0;
+  ASSERT_EQ(Os().WriteFileSync(held, "fresh", 5, &n), os::kErrSuccess);
+  EXPECT_EQ(Os().ReplaceFile(Path("new").c_str(), other.c_str()), os::kErrSuccess);
+  Os().CloseHandle(held);
+  EXPECT_EQ(test::ReadFileBytes(other), "fresh");
+  EXPECT_EQ(::GetFileAttributesA(Path("new").c_str()), INVALID_FILE_ATTRIBUTES);
+  ::DeleteFileA(other.c_str());
 }
 
 class RecordingLogic : public os::DialogLogic {

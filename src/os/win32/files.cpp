@@ -20,7 +20,9 @@ constexpr OpenRule kOpenRules[] = {
     {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, false},
     {GENERIC_READ, 0, OPEN_EXISTING, false},
     {GENERIC_WRITE, 0, CREATE_ALWAYS, false},
-    {GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, false},
+    // Others may read it: a copy across file systems reads it by name while
+    // it is held.
+    {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, false},
     {GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, false},
     {GENERIC_READ, 0, OPEN_EXISTING, true},
 };
@@ -194,8 +196,17 @@ Err ReplaceFile(const char* from, const char* to) {
   if (::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return kErrSuccess;
   }
-  const Err e = LastError();
-  return e == ERROR_NOT_SAME_DEVICE ? CopyOver(from, to) : e;
+  // A target that is read-only, a directory or held by another opener stays;
+  // for any other failure (another device; Wine's rename across devices may
+  // name no reason at all) a copy beside the target is renamed over it.
+  switch (const Err e = LastError()) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return e;
+    default:
+      return CopyOver(from, to);
+  }
 }
 
 std::uint32_t GetCurrentDirectory(char* buf, std::uint32_t size) {
