@@ -6,8 +6,8 @@
  *
  * Threads: every function may be called from any thread. Each call holds the
  * library's one lock for its whole run, so calls made at the same time run
- * one after the other and every command goes out whole (RequestAbort takes
- * no lock). While OpenPort waits in its open-retry prompt it lets go of the
+ * one after the other and every command goes out whole (RequestAbort and
+ * GetErrState take no lock). While OpenPort waits in its open-retry prompt it lets go of the
  * lock: meanwhile another OpenPort (from any thread, or from the program's
  * own message loop under that prompt) returns -1001 at once, and the other
  * functions run and find no port open.
@@ -48,7 +48,8 @@ extern "C" {
 ZVX_API int ZVX_CALL OpenPort(int port);
 /* Closes the connection; records -1 in the error register on every call. */
 ZVX_API void ZVX_CALL ClosePort(void);
-/* The result code recorded last (0 when nothing was recorded since load). */
+/* The result code recorded last (0 when nothing was recorded since load).
+ * Takes no lock: it answers at once from any thread, also during a send. */
 ZVX_API int ZVX_CALL GetErrState(void);
 
 #if !defined(_WIN32)

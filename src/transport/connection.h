@@ -28,7 +28,8 @@ struct Connection {
   os::Overlapped overlapped;  // carries the done event of device writes
   os::Dcb dcb{};
   std::atomic<bool> abort{false};
-  int lastError = 0;
+  // Read by GetErrState without the library's lock, from any thread.
+  std::atomic<int> lastError{0};
   watch::WatchDialog* dialog = nullptr;
   watch::ThreadOpen* thread = nullptr;
   bool threadStarted = false;  // the watch thread runs (or ran) its dialog

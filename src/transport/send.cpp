@@ -65,7 +65,7 @@ int WriteLoop() {
 
 int SendBuffer() {
   Connection& c = Conn();
-  if (!IsPortOpen()) return c.lastError;
+  if (!IsPortOpen()) return LastError();
   if (!HaveDoneEvent(c)) return ZVX_E_NO_DONE_EVENT;
   int result = WriteLoop();
   if (c.abort.load() && result == 0) result = ZVX_E_CANCELLED;
@@ -74,13 +74,12 @@ int SendBuffer() {
 
 void RequestAbort() { Conn().abort.store(true); }
 
-void Record(int code) { Conn().lastError = code; }
+void Record(int code) { Conn().lastError.store(code, std::memory_order_relaxed); }
 
-int LastError() { return Conn().lastError; }
+int LastError() { return Conn().lastError.load(std::memory_order_relaxed); }
 
 }  // namespace zvx::transport
 
-extern "C" ZVX_API int ZVX_CALL GetErrState(void) {
-  zvx::module::StateGuard guard;
-  return zvx::transport::LastError();
-}
+// Takes no lock: a register read from another thread answers at once, also
+// while a send stalls inside a call that holds the lock.
+extern "C" ZVX_API int ZVX_CALL GetErrState(void) { return zvx::transport::LastError(); }

@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "os/fault.h"
 #include "os/os.h"
 #include "support/capture.h"
+#include "support/wait.h"
 #include "transport/connection.h"
+#include "transport/send.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -78,6 +81,31 @@ TEST_F(ConnectionThreadsTest, ConcurrentCallsAreSerializedAndCommandsStayWhole) 
   }
   EXPECT_EQ(torn, 0);
   for (int t = 0; t < kWriters; ++t) EXPECT_EQ(whole[t], 100) << t;
+}
+
+// The register is read without the lock: GetErrState answers while a send
+// that holds the lock is stalled inside its write.
+TEST_F(ConnectionThreadsTest, GetErrStateAnswersDuringAStalledSend) {
+  static std::atomic<bool> stalled{false};
+  static std::atomic<bool> release{false};
+  ASSERT_EQ(OpenPort(0), 0);
+  transport::Record(7);
+  std::thread sender;
+  {
+    os::FaultInjector faults;
+    faults.Inject(os::Op::kWriteFile, 1, {.err = os::kErrSuccess, .hook = [] {
+                                            stalled.store(true);
+                                            test::WaitFor([] { return release.load(); });
+                                            stalled.store(false);
+                                          }});
+    sender = std::thread([] { ZVX_ClearBuffer(); });
+    ASSERT_TRUE(test::WaitFor([] { return stalled.load(); }));
+    EXPECT_EQ(GetErrState(), 7);
+    EXPECT_TRUE(stalled.load());  // the send still holds the lock
+    release.store(true);
+    sender.join();
+  }
+  ClosePort();
 }
 
 #if !defined(_WIN32)
