@@ -7,10 +7,12 @@
  * Threads: every function may be called from any thread. Each call holds the
  * library's one lock for its whole run, so calls made at the same time run
  * one after the other and every command goes out whole (RequestAbort and
- * GetErrState take no lock). While OpenPort waits in its open-retry prompt it lets go of the
- * lock: meanwhile another OpenPort (from any thread, or from the program's
- * own message loop under that prompt) returns -1001 at once, and the other
- * functions run and find no port open.
+ * GetErrState take no lock). While OpenPort waits in its open-retry prompt
+ * it lets go of the lock: meanwhile another OpenPort (from any thread, or
+ * from the program's own message loop under that prompt) makes one plain
+ * attempt without a prompt of its own (it opens a free port, else -1001),
+ * and the other functions run; the waiting OpenPort then finds that
+ * connection open (-4000).
  */
 #ifndef ZVXLAB_H
 #define ZVXLAB_H
@@ -41,8 +43,9 @@ extern "C" {
 /* Opens port 0 (capture file "PBuffi.txt" in the current directory, emptied),
  * 1..3 (LPT1..LPT3) or 4..6 (COM1..COM3, 9600 baud 8N1, no handshaking).
  * 0, or -4000 (already open), -1005 (bad number), -1001 (the port cannot be
- * opened and the user gave up, or it is held by another program, or another
- * OpenPort is waiting in its retry prompt), -1010..-1013 (serial set-up),
+ * opened and the user gave up, or it is held by another program; while
+ * another OpenPort waits in its retry prompt, after one attempt),
+ * -1010..-1013 (serial set-up),
  * -1019..-1028 (resources; register -1). Every port is opened for this
  * process alone. */
 ZVX_API int ZVX_CALL OpenPort(int port);

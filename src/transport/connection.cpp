@@ -21,7 +21,7 @@ constexpr std::uint32_t kWriteTimeoutConstantMs = 2000;
 
 // Set while an OpenPort waits in its open-retry dialog with the library's
 // lock let go; any OpenPort meanwhile (from that dialog's message loop or
-// another thread) gives up at once.
+// another thread) makes one plain attempt and shows no second dialog.
 bool g_retryInProgress = false;
 
 constexpr const char* kPortNames[kPortCount] = {"PBuffi.txt", "LPT1", "LPT2", "LPT3",
@@ -73,8 +73,10 @@ std::intptr_t AskToRetry() {
   return answer == -1 ? os::kIdCancel : answer;
 }
 
-// Opens the port, showing the retry dialog after every failed attempt.
+// Opens the port, showing the retry dialog after every failed attempt; while
+// another call's dialog is up, one attempt only.
 int OpenWithRetry(int port) {
+  const bool prompt = !g_retryInProgress;
   Connection& c = Conn();
   const os::Disposition disp =
       port == 0 ? os::Disposition::kCreateAlways : os::Disposition::kOpenExisting;
@@ -85,7 +87,7 @@ int OpenWithRetry(int port) {
       c.captureMode = port == 0;
       return 0;
     }
-    if (AskToRetry() == os::kIdCancel) return ZVX_E_OPEN_GAVE_UP;
+    if (!prompt || AskToRetry() == os::kIdCancel) return ZVX_E_OPEN_GAVE_UP;
     // Another thread may have opened a port while the lock was let go.
     if (IsPortOpen()) return ZVX_E_ALREADY_OPEN;
   }
@@ -169,7 +171,6 @@ void FillLineSettings(std::uint32_t baud, int handshaking) {
 
 int OpenConnection(int port) {
   Connection& c = Conn();
-  if (g_retryInProgress) return ZVX_E_OPEN_GAVE_UP;
   if (IsPortOpen()) return ZVX_E_ALREADY_OPEN;
   if (port < 0 || port >= kPortCount) return ZVX_E_BAD_PORT_NUMBER;
   if (int r = OpenWithRetry(port); r != 0) return r;

@@ -20,6 +20,7 @@
 #include "support/posix/env.h"
 #include "support/posix/probe.h"
 #include "support/posix/pty.h"
+#include "transport/connection.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -241,11 +242,17 @@ TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {
   ScopedEnv retry("ZVXLAB_OPEN_RETRY_SECONDS", "60");
   std::thread plug([&] {
     std::this_thread::sleep_for(1s);
-    // Meanwhile other calls go on and find no port open; OpenPort gives up at once.
-    const int nested = OpenPort(0);
+    // Meanwhile other calls go on and find no port open; an OpenPort makes one
+    // plain attempt, with no prompt of its own.
+    const int badNumber = OpenPort(7);
+    const auto attempt = Clock::now();
+    const int nested = OpenPort(1);
+    const auto took = Clock::now() - attempt;
     const int clear = ZVX_ClearBuffer();
     test::WriteFileBytes(device, "");
+    EXPECT_EQ(badNumber, -1005);
     EXPECT_EQ(nested, -1001);
+    EXPECT_LT(took, 1500ms);
     EXPECT_EQ(clear, -3201);
   });
   const auto start = Clock::now();
@@ -254,8 +261,21 @@ TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {
   EXPECT_GE(Clock::now() - start, 2s);  // the attempt after the first two-second prompt
   ClosePort();
 
-  // Cancel during the retries is the prompt's Exit.
+  // A port free for the plain attempt opens; the waiting call then finds a
+  // connection open.
   fs::remove(device);
+  std::thread other([] {
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(OpenPort(0), 0);
+    EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  });
+  EXPECT_EQ(OpenPort(1), -4000);
+  other.join();
+  EXPECT_TRUE(transport::IsPortOpen());
+  ClosePort();
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+
+  // Cancel during the retries is the prompt's Exit.
   std::thread user([] {
     std::this_thread::sleep_for(500ms);
     RequestAbort();

@@ -263,35 +263,46 @@ TEST_F(RetryDialogTest, RetriesEveryTwoSecondsUntilPortOpens) {
 }
 
 // A program's timer calls OpenPort while the retry dialog of its first call is
-// up (the dialog's loop dispatches it); another thread calls it too. Both give
-// up at once, the other exports still run, and Exit ends the first call with
-// no second connection left behind.
-int g_nestedResult = 0;
-int g_nestedClear = 0;
+// up (the dialog's loop dispatches it); another thread calls it too. Each
+// makes one plain attempt with no prompt of its own: a bad number is -1005,
+// a port that does not open -1001 at once, a free one opens. The other
+// exports run meanwhile, and Exit ends the first call, leaving the
+// connection the nested call made.
+int g_nestedBad = 0;
+int g_nestedMissing = 0;
+int g_nestedOpened = 1;
+int g_nestedClear = 1;
+std::atomic<bool> g_nestedDone{false};
 void CALLBACK OpenFromTimer(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
-  g_nestedResult = OpenPort(0);
+  g_nestedBad = OpenPort(7);
+  g_nestedMissing = OpenPort(1);
+  g_nestedOpened = OpenPort(0);
   g_nestedClear = ZVX_ClearBuffer();
+  g_nestedDone.store(true);
 }
 
-TEST_F(RetryDialogTest, OpenPortWhileTheRetryDialogIsUpGivesUpAtOnce) {
-  g_nestedResult = g_nestedClear = 0;
+TEST_F(RetryDialogTest, OpenPortWhileTheRetryDialogIsUpMakesOnePlainAttempt) {
+  g_nestedDone.store(false);
   ASSERT_NE(::SetTimer(nullptr, 0, 300, OpenFromTimer), 0u);
   auto user = std::async(std::launch::async, [] {
     HWND w = nullptr;
     WaitFor([&] { return (w = VisibleRetryWindow()) != nullptr; });
-    WaitFor([] { return g_nestedResult != 0; });
+    WaitFor([] { return g_nestedDone.load(); });
     const auto start = Clock::now();
     const int other = OpenPort(0);
     const bool atOnce = Clock::now() - start < 1500ms;  // not after a retry prompt
     if (w) Click(w, IDCANCEL);
-    return other == -1001 && atOnce;
+    return other == -4000 && atOnce;
   });
   EXPECT_EQ(OpenPort(1), -1001);
   EXPECT_TRUE(user.get());
-  EXPECT_EQ(g_nestedResult, -1001);
-  EXPECT_EQ(g_nestedClear, -3201);  // it ran, and found no port open
-  EXPECT_FALSE(transport::IsPortOpen());
+  EXPECT_EQ(g_nestedBad, -1005);
+  EXPECT_EQ(g_nestedMissing, -1001);
+  EXPECT_EQ(g_nestedOpened, 0);
+  EXPECT_EQ(g_nestedClear, 0);
+  EXPECT_TRUE(transport::IsPortOpen());
+  ClosePort();
   EXPECT_EQ(FindDialogWith(1000), nullptr);  // no orphan watch window
   ASSERT_EQ(OpenPort(0), 0);                 // nor a capture file still held
 }
