@@ -17,8 +17,9 @@ bool RetryDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
       api.EndDialog(w, os::kIdOk);  // the timer ends with the window
       return false;
     case os::DialogMsg::kCommand:
-      if (id != os::kIdCancel) return false;
-      api.EndDialog(w, os::kIdCancel);
+      // Exit gives up; OK (Enter) ends the wait at once, and the next attempt follows.
+      if (id != os::kIdCancel && id != os::kIdOk) return false;
+      api.EndDialog(w, id);
       return true;
     case os::DialogMsg::kNcDestroy:
       window_.store(0);

@@ -1,5 +1,6 @@
 // The open-retry dialog (template 1001): shown by OpenPort while the port
-// cannot be opened; ends by itself after two seconds, or with IDCANCEL on Exit.
+// cannot be opened; ends by itself after two seconds or on OK (IDOK: try
+// again), or with IDCANCEL on Exit.
 #pragma once
 
 #include <atomic>

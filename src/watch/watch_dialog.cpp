@@ -76,8 +76,9 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
         api.EndDialog(w, os::kIdOk);
         return true;
       }
-      if (id == os::kIdCancel) {  // Esc: ends without aborting
-        api.EndDialog(w, os::kIdCancel);
+      // Esc, and OK (Enter), end it without aborting.
+      if (id == os::kIdCancel || id == os::kIdOk) {
+        api.EndDialog(w, id);
         return true;
       }
       return false;

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "os/fault.h"
 #include "support/capture.h"
+#include "support/wait.h"
 #include "transport/send.h"
 #include "watch/retry_dialog.h"
 #include "watch/watch_dialog.h"
@@ -168,6 +170,31 @@ TEST_F(ConnectionTest, PortThatBecomesAvailableOnALaterRetryOpens) {
   EXPECT_EQ(GetErrState(), 0);
 }
 
+// OK (IDOK, Enter) in the retry prompt ends its wait at once: the next
+// attempt follows. The prompt's timer is never started here, so only the
+// click can end it (Exit after 10 s, should the click be ignored).
+TEST_F(ConnectionTest, OkInTheRetryPromptTriesAgainAtOnce) {
+#if !defined(_WIN32)
+  ::setenv("ZVXLAB_OPEN_RETRY_SECONDS", "60", 1);
+#endif
+  FaultInjector inject;
+  inject.Inject(Op::kOpenPort, 1, {.err = 5});
+  inject.Inject(Op::kSetTimer, 1);
+  std::thread user([] {
+    const watch::RetryDialog& prompt = watch::TheRetryDialog();
+    const bool shown = test::WaitFor([&] { return prompt.WindowExists(); });
+    if (shown) os::Api().PostCommand(prompt.GetWindow(), os::kIdOk);
+    if (shown && test::WaitFor([&] { return !prompt.WindowExists(); })) return;
+    prompt.PressExit();
+  });
+  EXPECT_EQ(OpenPort(0), 0);
+  user.join();
+  EXPECT_EQ(inject.Calls(Op::kOpenPort), 2);
+#if !defined(_WIN32)
+  ::unsetenv("ZVXLAB_OPEN_RETRY_SECONDS");
+#endif
+}
+
 #if !defined(_WIN32)
 TEST_F(ConnectionTest, MissingPrinterPortAnswersAsExit) {
   ::setenv("ZVXLAB_LPT1", (Dir() / "no-such-device").c_str(), 1);
@@ -204,15 +231,22 @@ TEST_F(WatchTest, CancelFailsEverySendUntilCloseAndOpen) {
   EXPECT_EQ(Sent(), "N\r\n");
 }
 
-TEST_F(WatchTest, EscEndsTheWatcherWithoutAborting) {
-  Click(os::kIdCancel);
-  EXPECT_FALSE(transport::Conn().abort.load());
-  EXPECT_EQ(ZVX_ClearBuffer(), 0);
-  EXPECT_EQ(GetErrState(), 0);
-  const auto start = std::chrono::steady_clock::now();
-  ClosePort();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+// Esc (IDCANCEL) and OK (IDOK, Enter) end the watcher without aborting.
+TEST_F(WatchTest, EscAndOkEndTheWatcherWithoutAborting) {
+  for (const int id : {os::kIdCancel, os::kIdOk}) {
+    SCOPED_TRACE(id);
+    if (id == os::kIdOk) {
+      ASSERT_EQ(OpenPort(0), 0);
+    }
+    Click(id);
+    EXPECT_FALSE(transport::Conn().abort.load());
+    EXPECT_EQ(ZVX_ClearBuffer(), 0);
+    EXPECT_EQ(GetErrState(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    ClosePort();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  }
 }
 
 #if !defined(_WIN32)
