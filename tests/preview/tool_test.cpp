@@ -15,9 +15,11 @@ namespace fs = std::filesystem;
 
 class ToolTest : public TempDirTest {
  protected:
-  // Runs the tool with `args`; returns its exit status, its stdout in `out`.
-  int Run(const std::string& args, std::string* out = nullptr) {
-    const int status = std::system((std::string(ZVX_TOOL) + " " + args + " >out.txt").c_str());
+  // Runs the tool with `args` (after `prefix`: variables, a time limit);
+  // returns its exit status, its stdout in `out`.
+  int Run(const std::string& args, std::string* out = nullptr, const std::string& prefix = "") {
+    const int status =
+        std::system((prefix + std::string(ZVX_TOOL) + " " + args + " >out.txt").c_str());
     if (out) *out = ReadFileBytes("out.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -59,6 +61,21 @@ TEST_F(ToolTest, CodesTellWhatAResultCodeMeans) {
   ASSERT_EQ(Run("codes -57", &out), 0);
   EXPECT_NE(out.find("ZVX_CANCELLED_AFTER_BYTES"), std::string::npos) << out;
   EXPECT_NE(Run("codes -20000"), 0);
+}
+
+// The USB list ends without a newline where an id holds a NUL: the tool
+// prints that printer and ends.
+TEST_F(ToolTest, PortsListsAUsbPrinterWhoseIdHoldsANul) {
+  fs::create_directories("dev/usb");
+  WriteFileBytes("dev/usb/lp0", "");
+  fs::create_directories("sys/class/usbmisc/lp0/device");
+  WriteFileBytes("sys/class/usbmisc/lp0/device/ieee1284_id",
+                 std::string("MFG:Acme\0;MDL:L1;\n", 19));
+  const std::string root = fs::current_path().string();
+  std::string out;
+  ASSERT_EQ(Run("ports | head -c 100000", &out, "ZVXLAB_USB_ROOT=" + root + " timeout 20 "), 0);
+  EXPECT_NE(out.find("  " + root + "/dev/usb/lp0  MFG:Acme\n"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 5000u) << "the list repeats";
 }
 
 }  // namespace

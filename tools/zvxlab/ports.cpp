@@ -1,5 +1,6 @@
 // zvxlab ports: the six ports, where each points and whether it can be
 // reached now (nothing is sent and no job created), and the USB printers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,8 +26,10 @@ void AddPorts(CLI::App& app, int& status) {
     ListUsbPrinters(list.data(), static_cast<int>(list.size()));
     list.resize(std::strlen(list.c_str()));  // the list may have changed meanwhile
     std::printf("USB printers:%s\n", list.empty() ? " none" : "");
+    // One printer a line; the last may lack its newline (the list was cut
+    // where it changed, or at a NUL in an id).
     for (std::size_t at = 0; at < list.size();) {
-      const auto end = list.find('\n', at);
+      const auto end = std::min(list.find('\n', at), list.size());
       std::string line = list.substr(at, end - at);
       if (const auto tab = line.find('\t'); tab != std::string::npos) line.replace(tab, 1, "  ");
       std::printf("  %s\n", line.c_str());
