@@ -1,7 +1,6 @@
 #include "raster/pcx_writer.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -38,12 +37,26 @@ void FillHeader(std::uint8_t* h, const BitmapInfoHeader& info) {
   Put16(h + 68, 1);  // palette information
 }
 
-// The next candidate file name, "zvNNNN.pcx": as long as the classic
-// "zorvex.pcx", so that every directory with room for that name has room for
-// these. The sequence starts at random in each process.
+// The next candidate file name, "zvNNNN.pcx" with each N a digit or a
+// lower-case letter (36^4 names, one case on every file system): as long as
+// the classic "zorvex.pcx", so that every directory with room for that name
+// has room for these. Each candidate is drawn at random, from a sequence
+// seeded afresh in each process, so that a neighbour who takes many names
+// only makes the draw take more attempts.
 void NextName(char* out) {
-  static std::atomic<unsigned> next{std::random_device{}()};
-  std::snprintf(out, sizeof kPcxFileNameExample, "zv%04x.pcx", next++ & 0xFFFFu);
+  static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  static std::atomic<std::uint64_t> counter{(std::uint64_t{std::random_device{}()} << 32) |
+                                            std::random_device{}()};
+  // splitmix64: every step of the counter gives well-spread bits.
+  std::uint64_t z = counter.fetch_add(0x9E3779B97F4A7C15ull) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  char* at = out;
+  *at++ = 'z';
+  *at++ = 'v';
+  for (int i = 0; i < 4; ++i, z /= 36) *at++ = kAlphabet[z % 36];
+  std::memcpy(at, ".pcx", sizeof ".pcx");
 }
 
 // The current directory and its separator, the start of every candidate

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -369,6 +370,25 @@ TEST_F(PcxWriterTest, LeavesWhatStandsUnderTheClassicName) {
     fs::remove(classic);
   }
 }
+
+#if !defined(_WIN32)
+// A neighbour who takes every name of four hex digits ("zv0000.pcx" ..
+// "zvffff.pcx", all the names there once were) stops no text: the names are
+// drawn from digits and letters.
+TEST_F(PcxWriterTest, ANeighbourHoldingEveryHexNameStopsNothing) {
+  char name[16];
+  for (unsigned n = 0; n <= 0xFFFF; ++n) {
+    std::snprintf(name, sizeof name, "zv%04x.pcx", n);
+    std::FILE* f = std::fopen(name, "w");
+    ASSERT_NE(f, nullptr) << name;
+    std::fclose(f);
+  }
+  for (int call = 0; call < 20; ++call) ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0) << call;
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Dir())) ++files;
+  EXPECT_EQ(files, 0x10000u + 1);  // theirs, and the capture file
+}
+#endif
 
 // A neighbour who swaps the written file for a link to a secret before the
 // download gets nothing of the secret sent: the image goes from the handle
