@@ -3,6 +3,7 @@
 Environment: ZVXLAB_LIBRARY (the library), ZVX_DEF (the exports' .def file),
 ZVX_C_SAMPLE (the C sample program), ZVX_SAME_OUTPUT (the comparing script).
 """
+import ctypes
 import os
 import pathlib
 import subprocess
@@ -92,6 +93,14 @@ def test_check_raises_the_code_with_its_name_and_text(capture):
     (lambda: zvxlab.draw_pdf417(0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, "d" * 2711), "at most 2710"),
     (lambda: zvxlab.Pulse(b"abc", 4, 0), "read 4 bytes from a buffer of 3"),
     (lambda: zvxlab.draw_bin_graphics(0, 0, 2, 3, b"12345"), "read 6 bytes from a buffer of 5"),
+    (lambda: zvxlab.draw_text(2 ** 40, 0, 0, 1, 1, 1, "N", "x"), "x 1099511627776 does not fit a C int"),
+    (lambda: zvxlab.draw_text(-2 ** 31 - 1, 0, 0, 1, 1, 1, "N", "x"), "does not fit a C int"),
+    (lambda: zvxlab.draw_text(0, 0, 0, 1, 1, 1, "N", "a\0b"), "holds a NUL byte"),
+    (lambda: zvxlab.send_file("job\0.prn"), "holds a NUL byte"),
+    (lambda: zvxlab.probe_port(1, bytearray(4), 100000, None, 0), "write 100000 bytes into a buffer of 4"),
+    (lambda: zvxlab.probe_port(1, b"abcd", 4, None, 0), "must be a bytearray or a ctypes array"),
+    (lambda: zvxlab.probe_port(1, None, 0, None, 8), "None, but 8 bytes would be written"),
+    (lambda: zvxlab.list_usb_printers(bytearray(4), 100000), "write 100000 bytes into a buffer of 4"),
 ])
 def test_what_the_library_would_misread_is_refused_before_the_call(capture, call, message):
     zvxlab.open_port(0, check=True)
@@ -99,6 +108,16 @@ def test_what_the_library_would_misread_is_refused_before_the_call(capture, call
     with pytest.raises(zvxlab.ZvxInputError, match=message):
         call()
     assert capture() == b"N\r\n" and zvxlab.get_err_state() == 0
+
+
+def test_buffers_to_write_into_get_the_text(tmp_path, monkeypatch):
+    monkeypatch.setenv("ZVXLAB_LPT1", str(tmp_path / "printer"))
+    (tmp_path / "printer").write_bytes(b"")
+    where, why = bytearray(512), ctypes.create_string_buffer(64)
+    assert zvxlab.probe_port(1, where, len(where), why, len(why)) == 0
+    assert where.rstrip(b"\0") == str(tmp_path / "printer").encode() and why.value == b""
+    size = zvxlab.list_usb_printers(None, 0)
+    assert size >= 1 and zvxlab.list_usb_printers(bytearray(size), size) == size
 
 
 def test_a_text_the_code_page_cannot_write_is_refused(capture, monkeypatch):

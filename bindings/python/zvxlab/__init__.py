@@ -13,8 +13,11 @@ a result other than 0 when called with ``check=True``::
 
 Arguments are checked before the library sees them: a ``str`` is encoded to
 the library's code page (``encoding()``), a resident font is 1..5 or a letter,
-and a text longer than its field is refused. Such a refusal raises
-ZvxInputError (a ValueError) and sends nothing.
+and a text longer than its field, a text holding a NUL, a number the C type
+cannot hold, and a buffer for the library to write into that is immutable or
+smaller than the size given are refused. Such a refusal raises ZvxInputError
+(a ValueError) and sends nothing. A buffer to write into is a ``bytearray``
+or a ctypes array (``ctypes.create_string_buffer``).
 
 The library is found as ``libzvxlab.so.1`` (Linux) or ``ZVXLAB.DLL`` (Windows)
 on the system's search path, or at the path in ``ZVXLAB_LIBRARY``.
@@ -76,7 +79,7 @@ class ZvxInputError(ValueError):
 
 # ---- the library ----------------------------------------------------------------
 
-# char*: a buffer the call writes a text into (ctypes.create_string_buffer).
+# char*: a buffer the call writes a text into (a bytearray or a ctypes array).
 _CTYPES = {"int": ctypes.c_int, "unsigned int": ctypes.c_uint, "char": ctypes.c_char,
            "const char*": ctypes.c_char_p, "const void*": ctypes.c_void_p,
            "char*": ctypes.POINTER(ctypes.c_char), "void": None}
@@ -134,6 +137,9 @@ def _text(function, arg, value):
                                 % (function, arg, value, e.object[e.start:e.end], code_page)) from None
         except LookupError:
             raise ZvxInputError("%s: the code page %s is unknown to Python" % (function, code_page)) from None
+    if data is not None and b"\0" in data:
+        raise ZvxInputError("%s: %s %r holds a NUL byte, where the library would end it"
+                            % (function, arg, value))
     limit = _api.LIMITS.get((function, arg))
     if data is not None and limit is not None and len(data) > limit:
         raise ZvxInputError("%s: %s is %d bytes long; the field takes at most %d"
@@ -165,20 +171,54 @@ def _buffer(function, value):
     return bytes(value)
 
 
+_INT_RANGES = {"int": (-2 ** 31, 2 ** 31 - 1), "unsigned int": (0, 2 ** 32 - 1)}
+
+
+def _int(function, arg, ctype, value):
+    # ctypes would keep the low bits of a number too large and pass a wrong one.
+    if isinstance(value, int):
+        low, high = _INT_RANGES[ctype]
+        if not low <= value <= high:
+            raise ZvxInputError("%s: %s %d does not fit a C %s" % (function, arg, value, ctype))
+    return value
+
+
+def _out_buffer(function, arg, value, size):
+    """A buffer the call writes up to `size` bytes into: a bytearray or a
+    ctypes array at least that long; None only with nothing to write."""
+    if value is None:
+        if isinstance(size, int) and size > 0:
+            raise ZvxInputError("%s: %s is None, but %d bytes would be written into it" % (function, arg, size))
+        return None
+    if isinstance(value, bytearray):
+        length, buffer = len(value), (ctypes.c_char * len(value)).from_buffer(value)
+    elif isinstance(value, ctypes.Array):
+        length, buffer = ctypes.sizeof(value), ctypes.cast(value, ctypes.POINTER(ctypes.c_char))
+    else:
+        raise ZvxInputError("%s: %s must be a bytearray or a ctypes array the library may write into, not %s"
+                            % (function, arg, type(value).__name__))
+    if isinstance(size, int) and size > length:
+        raise ZvxInputError("%s: the call would write %d bytes into a buffer of %d" % (function, size, length))
+    return buffer
+
+
 def _convert(function, params, args):
     if len(args) != len(params):
         raise TypeError("%s takes %d arguments (%s), %d given"
                         % (function, len(params), ", ".join(a for _, a in params), len(args)))
     out = []
-    for (ctype, arg), value in zip(params, args):
+    for i, ((ctype, arg), value) in enumerate(zip(params, args)):
         if ctype == "char":
             out.append(_char(function, arg, value))
         elif ctype == "const char*":
             out.append(_text(function, arg, value))
         elif ctype == "const void*":
             out.append(_buffer(function, value))
+        elif ctype == "char*":
+            # The int that follows a buffer to write into is its size.
+            out.append(_out_buffer(function, arg, value, args[i + 1] if i + 1 < len(args) else None))
         else:
-            out.append(value)
+            out.append(_int(function, arg, ctype, value))
     if function in _api.READS:
         # The call reads as many bytes as the product of these arguments.
         values = dict(zip((a for _, a in params), out))
