@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "os/posix/ports/port_targets.h"
-#include "os/posix/ports/usb_printers.h"
+#include "os/posix/ports/probe.h"
 #include "zvxlab.h"
 
 namespace {
@@ -29,7 +28,8 @@ extern "C" ZVX_API int ZVX_CALL ProbePort(int port, char* where, int whereSize, 
       (port <= 3 ? "LPT" : "COM") + std::to_string(port <= 3 ? port : port - 3);
   std::string target;
   std::string reason;
-  const bool reachable = zvx::os::posix::ProbeTarget(name.c_str(), &target, &reason) == 0;
+  const bool reachable =
+      zvx::os::posix::ProbePortTarget(name.c_str(), &target, &reason) == zvx::os::kErrSuccess;
   CopyOut(target, where, whereSize);
   CopyOut(reachable ? "" : reason, why, whySize);
   return reachable ? 0 : -1001;
