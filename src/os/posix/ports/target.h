@@ -35,7 +35,8 @@ class TransferSink {
 };
 
 // What drives a target; it outlives the target. `abort` (null: none) ends a
-// write early when set, and makes the close cancel what is under way.
+// write early when set, and makes the close cancel what is under way; the
+// sink is required.
 struct Driver {
   const std::atomic<bool>* abort = nullptr;
   TransferSink* sink = nullptr;
