@@ -99,9 +99,15 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
     EXPECT_SAME_BYTES(printer.Received(), "N\r\n" + std::string(200000, 'b'));
     EXPECT_SAME_BYTES(ReadFileBytes("err.txt"), "");  // no bar where stderr is no terminal
   }
+  // The tool's own failures with a file, in words: no library code names a
+  // function it never called.
   EXPECT_EQ(Shell("ZVXLAB_LPT1=/dev/null " + Tool() + " send a.prn missing.prn 2>err.txt"), 1);
-  EXPECT_NE(ReadFileBytes("err.txt").find("missing.prn: -2222 ZVX_E_FILE_NOT_OPENED"),
-            std::string::npos);
+  EXPECT_EQ(ReadFileBytes("err.txt"),
+            "zvxlab send: missing.prn: cannot open: No such file or directory\n");
+  fs::create_directory("folder");
+  EXPECT_EQ(Shell("ZVXLAB_LPT1=/dev/null " + Tool() + " send folder 2>err.txt"), 1);
+  EXPECT_EQ(ReadFileBytes("err.txt"),
+            "zvxlab send: folder: read failed after 0 bytes: Is a directory\n");
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
   EXPECT_NE(ReadFileBytes("err.txt").find("port 1: -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos);
 }
