@@ -11,6 +11,7 @@
 
 #include "os/fault.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "transport/send.h"
 #include "watch/retry_dialog.h"
 #include "watch/watch_dialog.h"
@@ -48,20 +49,20 @@ TEST_F(ConnectionTest, LifecycleAndRegister) {
   transport::Record(5);
   ClosePort();  // twice is harmless, and records -1 again
   EXPECT_EQ(GetErrState(), -1);
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
 }
 
 TEST_F(ConnectionTest, CaptureFileIsEmptiedAtOpen) {
   test::WriteFileBytes(Dir() / "PBuffi.txt", "old content");
   ASSERT_EQ(OpenPort(0), 0);
   ClosePort();
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
   // The first send of a reopened capture file starts at its beginning.
   test::WriteFileBytes(Dir() / "PBuffi.txt", "old content");
   ASSERT_EQ(OpenPort(0), 0);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   ClosePort();
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
 }
 
 TEST_F(ConnectionTest, OpenReturnsOnlyAfterTheFirstTick) {
@@ -201,7 +202,7 @@ TEST_F(WatchTest, CancelFailsEverySendUntilCloseAndOpen) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   ASSERT_EQ(OpenPort(0), 0);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
-  EXPECT_EQ(Sent(), "N\r\n");
+  EXPECT_SAME_BYTES(Sent(), "N\r\n");
 }
 
 TEST_F(WatchTest, EscEndsTheWatcherWithoutAborting) {
@@ -212,7 +213,7 @@ TEST_F(WatchTest, EscEndsTheWatcherWithoutAborting) {
   const auto start = std::chrono::steady_clock::now();
   ClosePort();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
 }
 
 #if !defined(_WIN32)
@@ -221,7 +222,7 @@ TEST_F(WatchTest, RequestAbortExportPlaysTheCancelButton) {
   EXPECT_EQ(ZVX_ClearBuffer(), -3047);
   ASSERT_EQ(os::Api().WaitForSingleObject(transport::Conn().closedEvent, 10000), os::kWaitObject0);
   ClosePort();
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
 }
 #endif
 
