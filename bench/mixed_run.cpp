@@ -1,8 +1,9 @@
 // A mixed run (run by hand, not a test): every kind of call the library
-// makes, valid and refused, into the capture file in the current directory.
-// Leaves "capture.bin" (the capture file's bytes) and "results.txt" (each
-// call's result and the error register after it), so that two builds of the
-// library can be compared byte for byte (bench/compare-capture.sh).
+// makes, valid and refused, into the capture file in the current directory
+// (or the port ZVX_BENCH_PORT names, identity_port.h). Leaves "capture.bin"
+// (the capture file's bytes) and "results.txt" (each call's result and the
+// error register after it), so that two builds of the library can be
+// compared byte for byte (bench/compare-capture.sh).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "identity_port.h"
 #include "zvxlab.h"
 
 namespace {
@@ -152,8 +154,9 @@ int main() {
   WriteFile("job.prn", "#BD##CP#1\r\n" + Pattern(300 * 1024));
   std::remove("PBuffi.txt");
 
+  const int port = zvx::bench::IdentityPort();
   std::ofstream results("results.txt");
-  results << "OpenPort " << OpenPort(0) << "\n";
+  results << "OpenPort " << OpenPort(port) << "\n";
   for (const Call& c : Calls()) {
     const int result = c.run();
     results << c.what << " " << result << " " << GetErrState() << "\n";
@@ -161,6 +164,10 @@ int main() {
   ClosePort();
   results << "ClosePort " << GetErrState() << "\n";
   results << "job " << ReadFile("job.prn").size() << "\n";
+  if (port != 0) {
+    std::printf("%zu calls through port %d\n", Calls().size(), port);
+    return 0;
+  }
   WriteFile("capture.bin", ReadFile("PBuffi.txt"));
   std::printf("%zu calls, %zu bytes captured\n", Calls().size(), ReadFile("capture.bin").size());
   return 0;

@@ -9,7 +9,8 @@
 //   truetype_identity [CALLS]
 //
 // leaves "capture.bin" (the bytes sent) and "results.txt" (each call's result
-// and the error register after it), as bench/mixed_run does: it loads the
+// and the error register after it), through the port ZVX_BENCH_PORT names
+// when set (identity_port.h), as bench/mixed_run does: it loads the
 // shared library, so that bench/compare-capture.sh runs it against another
 // build's library and compares both files byte for byte.
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "identity_port.h"
 #include "zvxlab.h"
 
 namespace {
@@ -88,8 +90,9 @@ int main(int argc, char** argv) {
   std::mt19937 random(20240611);
   const std::vector<Font> fonts = Fonts(random, 40);
 
+  const int port = zvx::bench::IdentityPort();
   std::ofstream results("results.txt");
-  results << "OpenPort " << OpenPort(0) << "\n";
+  results << "OpenPort " << OpenPort(port) << "\n";
   for (int i = 0; i < calls; ++i) {
     // Most calls from the first dozen fonts: those recur often.
     const unsigned which = Pick(random, 3) == 0 ? Pick(random, 40) : Pick(random, 12);
@@ -106,6 +109,10 @@ int main(int argc, char** argv) {
     results << i << " " << result << " " << GetErrState() << "\n";
   }
   ClosePort();
+  if (port != 0) {
+    std::printf("%d calls through port %d\n", calls, port);
+    return 0;
+  }
   std::ifstream capture("PBuffi.txt", std::ios::binary);
   std::ofstream("capture.bin", std::ios::binary) << capture.rdbuf();
   std::printf("%d calls, %ju bytes captured\n", calls,

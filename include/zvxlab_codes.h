@@ -217,7 +217,8 @@ static inline const char* zvx_result_text(int code) {
 #define ZVX_RESULT_TEXT(value, name, functions, meaning) \
   case value:                                            \
     return meaning;
-      ZVXLAB_RESULT_CODES(ZVX_RESULT_TEXT)
+      /* Codes with the same meaning ("the send failed") share a text. */
+      ZVXLAB_RESULT_CODES(ZVX_RESULT_TEXT) /* NOLINT(bugprone-branch-clone) */
 #undef ZVX_RESULT_TEXT
     default:
       return code < 0 && code >= -ZVX_CANCELLED_AFTER_MAX_BYTES
@@ -232,7 +233,8 @@ static inline const char* zvx_result_functions(int code) {
 #define ZVX_RESULT_FUNCTIONS(value, name, functions, meaning) \
   case value:                                                 \
     return functions;
-    ZVXLAB_RESULT_CODES(ZVX_RESULT_FUNCTIONS)
+    /* Codes of the same functions share their list. */
+    ZVXLAB_RESULT_CODES(ZVX_RESULT_FUNCTIONS) /* NOLINT(bugprone-branch-clone) */
 #undef ZVX_RESULT_FUNCTIONS
     default:
       return code < 0 && code >= -ZVX_CANCELLED_AFTER_MAX_BYTES ? "Pulse, OurSendFile, the builders"

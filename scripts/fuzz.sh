@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every fuzz target for SECONDS each (default
-# 30), from its seeds in fuzz/corpus/<name>/. What a run learns is kept in
+# 30; the test command's smoke run takes 10), from its seeds in
+# fuzz/corpus/<name>/. What a run learns is kept in
 # build/fuzz/corpus/<name>/, crashes in build/fuzz/artifacts/<name>/. Fails
 # when a target finds anything.
 set -euo pipefail
@@ -8,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 root="$(pwd)"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j2
+cmake --build --preset fuzz
 # One-time allocations that fontconfig's configuration parser loses itself
 # (the tests ignore the same).
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"

@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fontconfig fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
-  xvfb xdotool imagemagick locales python3 python3-pil
+  xvfb python3 python3-pil
   libzint-dev zint libpng-dev libcli11-dev libzxing-dev
   clang clang-tidy libclang-rt-dev
   libcups2-dev cups cups-daemon cups-client socat tmux

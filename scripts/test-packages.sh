@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Makes the Debian packages (libzvxlab1, libzvxlab-dev, zvxlab-tools) from a
-# build for /usr, installs them with apt-get as a user would, builds and runs
-# consumer programs against the installed copy (find_package, pkg-config),
-# then removes the packages again. Run as root (or through sudo).
+# Makes the Debian packages (libzvxlab1, libzvxlab-dev, zvxlab-tools) from the
+# linux preset's build (configured for /usr; built first where it is not yet),
+# installs them with apt-get as a user would, builds and runs consumer
+# programs against the installed copy (find_package, pkg-config), then
+# removes the packages again. Run as root (or through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$root/build/deb
+build=$root/build/linux
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DZVXLAB_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j2
+cmake --preset linux >/dev/null
+cmake --build --preset linux
 rm -rf "$build/packages"
 (cd "$build" && cpack -G DEB >cpack.log) || { cat "$build/cpack.log"; exit 1; }
 mapfile -t debs < <(ls "$build"/packages/*.deb)

@@ -15,7 +15,16 @@ struct Word {
   const char* what;
 };
 
-// Longer words before the shorter words they begin with.
+// The command words the preview understands. Longer words before the
+// shorter words they begin with.
+//
+// To add one: a row here (the word; its Kind; whether the word is the whole
+// line; for a command without effect on the picture, what it sets or asks).
+// A command without effect needs only its row, with Kind::kNoEffect. Any
+// other needs a Kind in commands.h and its case in Printer::Execute
+// (printer.cpp; the build fails without it); one that draws also needs its
+// field type in the Field variant and its reader (buffer_fields.h, .cpp)
+// and its drawing (draw_fields.cpp; the build fails without it).
 // clang-format off
 constexpr Word kWords[] = {
     {"#UM>CP", Kind::kNoEffect,      false, "cutter"},

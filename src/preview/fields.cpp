@@ -42,6 +42,13 @@ bool ParseInt(std::string_view text, int* value) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
+bool ParseInts(const std::vector<std::string_view>& fields, std::initializer_list<int*> out) {
+  std::size_t i = 0;
+  for (int* v : out)
+    if (i >= fields.size() || !ParseInt(fields[i++], v)) return false;
+  return true;
+}
+
 bool ParseQuoted(std::string_view text, std::string* value) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
   value->assign(text.substr(1, text.size() - 2));

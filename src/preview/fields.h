@@ -3,6 +3,7 @@
 // counters, "V00" or "C0", as stored jobs write them).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ bool SplitFields(std::string_view args, std::size_t count, std::vector<std::stri
 
 // A decimal int with an optional sign, nothing else.
 bool ParseInt(std::string_view text, int* value);
+
+// The first fields as ints, one for each of `out`.
+bool ParseInts(const std::vector<std::string_view>& fields, std::initializer_list<int*> out);
 
 // A text between double quotes, the quotes taken off (inner quotes kept).
 bool ParseQuoted(std::string_view text, std::string* value);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "transport/send.h"
 #include "zvxlab.h"
 
@@ -105,7 +106,7 @@ TEST_F(BuildersClosedTest, Pdf417WithNoPortFollowsTheRegister) {
   EXPECT_EQ(pdf(4, "p"), -3008);
   EXPECT_EQ(GetErrState(), -3008);
   EXPECT_EQ(pdf(4, "p"), -3008);
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
 }
 
 class BuildersCancelTest : public test::CaptureTest {};
@@ -117,7 +118,7 @@ TEST_F(BuildersCancelTest, AfterCancelEachReturnsItsSendCode) {
     EXPECT_EQ(b.call(), b.send) << b.name;
     EXPECT_EQ(GetErrState(), b.send) << b.name;
   }
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "os/fault.h"
 #include "support/bytes.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
@@ -76,12 +77,12 @@ TEST_F(ChangeCopiesTest, ReplacesTheCountAndKeepsEveryOtherByte) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.after.substr(0, 20));
     EXPECT_EQ(Change(row.before, row.copies), 0);
-    EXPECT_EQ(ReadFileBytes("job.prn"), row.after);
+    EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), row.after);
     EXPECT_FALSE(fs::exists("PrnTmp"));
     EXPECT_EQ(transport::Conn().sendLength, 0);
   }
   EXPECT_EQ(GetErrState(), 7);
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 // A tail longer than several copy blocks is kept byte for byte: copied by the
@@ -101,7 +102,7 @@ TEST_F(ChangeCopiesTest, ALongTailHoweverItIsCopied) {
     if (!row.systemCopy) faults.InjectAlways(Op::kCopyFileRest);
     if (!row.memory) faults.Inject(Op::kAlloc, 1);
     EXPECT_EQ(Change("#BD##CP#1\n" + tail, 2), 0);
-    EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#2\n" + tail);
+    EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), "#BD##CP#2\n" + tail);
     EXPECT_EQ(faults.Calls(Op::kCopyFileRest), 1);
     EXPECT_EQ(faults.LiveBlocks(), 0);
   }
@@ -128,9 +129,9 @@ TEST_F(ChangeCopiesTest, MissingMarkers) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.job);
     EXPECT_EQ(Change(row.job, 3), row.code);
-    EXPECT_EQ(ReadFileBytes("job.prn"), row.job);
+    EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), row.job);
     ASSERT_TRUE(fs::is_regular_file("PrnTmp"));
-    EXPECT_EQ(ReadFileBytes("PrnTmp"), row.temp);
+    EXPECT_SAME_BYTES(ReadFileBytes("PrnTmp"), row.temp);
   }
 }
 
@@ -146,12 +147,12 @@ TEST_F(ChangeCopiesTest, JobOrTemporaryThatCannotBeOpened) {
   // A job named like the temporary file is not emptied by creating it.
   WriteFileBytes("PrnTmp", "#BD##CP#1");
   EXPECT_EQ(ChangeCopies("PrnTmp", 2), -2223);
-  EXPECT_EQ(ReadFileBytes("PrnTmp"), "#BD##CP#1");
+  EXPECT_SAME_BYTES(ReadFileBytes("PrnTmp"), "#BD##CP#1");
   fs::remove("PrnTmp");
   fs::create_directory("PrnTmp");
   EXPECT_EQ(Change("#BD##CP#1", 2), -2223);
-  EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#1");
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), "#BD##CP#1");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 class ChangeCopiesClosedTest : public test::TempDirTest {};
@@ -161,7 +162,7 @@ TEST_F(ChangeCopiesClosedTest, NeedsAnOpenPort) {
   const int before = GetErrState();
   EXPECT_EQ(ChangeCopies("job.prn", 2), -1099);
   EXPECT_EQ(GetErrState(), before);
-  EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#1");
+  EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), "#BD##CP#1");
   EXPECT_FALSE(fs::exists("PrnTmp"));
 }
 
@@ -183,8 +184,8 @@ TEST_F(ChangeCopiesTest, NeverWritesThroughWhatStandsUnderPrnTmp) {
     WriteFileBytes("victim.txt", "keep me");
     p.plant("victim.txt");
     EXPECT_EQ(Change("#BD##CP#1;rest", 2), 0);
-    EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#2;rest");
-    EXPECT_EQ(ReadFileBytes("victim.txt"), "keep me");
+    EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), "#BD##CP#2;rest");
+    EXPECT_SAME_BYTES(ReadFileBytes("victim.txt"), "keep me");
     EXPECT_FALSE(fs::exists(fs::symlink_status("PrnTmp")));
   }
 }
@@ -197,7 +198,7 @@ TEST_F(ChangeCopiesTest, AReadOnlyJobIsRefused) {
                   fs::perm_options::remove);
   const fs::perms before = fs::status("job.prn").permissions();
   EXPECT_EQ(ChangeCopies("job.prn", 2), -2226);
-  EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#1;rest");
+  EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), "#BD##CP#1;rest");
   EXPECT_EQ(fs::status("job.prn").permissions(), before);
   EXPECT_FALSE(fs::exists("PrnTmp"));
   fs::permissions("job.prn", fs::perms::owner_write, fs::perm_options::add);
@@ -213,7 +214,7 @@ TEST_F(ChangeCopiesTest, TheJobKeepsItsModeAndOwner) {
     struct stat st {};
     ASSERT_EQ(::stat("job.prn", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
-    EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#2;rest");
+    EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), "#BD##CP#2;rest");
   }
   if (::geteuid() != 0) return;  // only the superuser may give a file away
   ASSERT_EQ(::chown("job.prn", 1234, 4321), 0);
@@ -239,13 +240,19 @@ TEST_F(ChangeCopiesTest, ALinkGivenAsTheJobIsReplacedAndTheFileItNamedKept) {
     ASSERT_EQ(::chmod("jobs/job.prn", 0640), 0);
     fs::create_symlink(row.target, row.link);
     EXPECT_EQ(ChangeCopies(row.link, 9), 0);
+<<<<<<< HEAD
     EXPECT_FALSE(fs::is_symlink(row.link));
-    EXPECT_EQ(ReadFileBytes(row.link), "#BD##CP#9;rest");
-    EXPECT_EQ(ReadFileBytes("jobs/job.prn"), "#BD##CP#1;rest");
+    EXPECT_SAME_BYTES(ReadFileBytes(row.link), "#BD##CP#9;rest");
+    EXPECT_SAME_BYTES(ReadFileBytes("jobs/job.prn"), "#BD##CP#1;rest");
     struct stat st {};
     ASSERT_EQ(::stat(row.link, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_FALSE(fs::exists("PrnTmp"));
+=======
+    EXPECT_TRUE(fs::is_symlink(row.link));
+    EXPECT_EQ(fs::read_symlink(row.link), row.target);
+    EXPECT_SAME_BYTES(ReadFileBytes("jobs/job.prn"), "#BD##CP#9;rest");
+>>>>>>> main
     fs::remove(row.link);
   }
 }
@@ -287,14 +294,14 @@ TEST_F(ChangeCopiesTest, JobOnAnotherFileSystem) {
                              ? std::optional(ReadFileBytes(fallback))
                              : std::nullopt;
     EXPECT_EQ(ChangeCopies(job.c_str(), 64), 0);
-    EXPECT_EQ(ReadFileBytes(job), "#BD##CP#64;" + rest);
+    EXPECT_SAME_BYTES(ReadFileBytes(job), "#BD##CP#64;" + rest);
     EXPECT_FALSE(fs::is_symlink(job));
     struct stat st {};
     ASSERT_EQ(::stat(job.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadFileBytes(victim), "keep me");
+    EXPECT_SAME_BYTES(ReadFileBytes(victim), "keep me");
     if (planted) {
-      EXPECT_EQ(ReadFileBytes(fallback), *planted);
+      EXPECT_SAME_BYTES(ReadFileBytes(fallback), *planted);
     }
     EXPECT_FALSE(fs::exists("PrnTmp"));
     EXPECT_FALSE(test::LeftBehind(dir, {"job.prn", "job.prn.zvxtmp", "victim.txt"}));
@@ -312,7 +319,7 @@ TEST_F(ChangeCopiesTest, JobOnAnotherFileSystem) {
   WriteFileBytes(job, "#BD##CP#1;" + rest);
   if (!fs::exists(job)) GTEST_SKIP() << "no second file system";
   EXPECT_EQ(ChangeCopies(job.c_str(), 64), 0);
-  EXPECT_EQ(ReadFileBytes(job), "#BD##CP#64;" + rest);
+  EXPECT_SAME_BYTES(ReadFileBytes(job), "#BD##CP#64;" + rest);
   EXPECT_FALSE(fs::exists("PrnTmp"));
   fs::remove(job);
 }
@@ -337,7 +344,7 @@ TEST_F(ChangeCopiesTest, FailureAtEachStepKeepsTheJobWhole) {
       FaultInjector faults;
       refuseSystemCopy(faults);
       ASSERT_EQ(Change(before, 7), 0);
-      EXPECT_EQ(ReadFileBytes("job.prn"), after);
+      EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), after);
       reads = faults.Calls(Op::kReadFile);
       writes = faults.Calls(Op::kWriteFileSync);
     }
@@ -358,7 +365,7 @@ TEST_F(ChangeCopiesTest, FailureAtEachStepKeepsTheJobWhole) {
         refuseSystemCopy(faults);
         faults.Inject(step.op, nth);
         EXPECT_EQ(ChangeCopies("job.prn", 7), step.code);
-        EXPECT_EQ(ReadFileBytes("job.prn"), before);
+        EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), before);
         EXPECT_FALSE(fs::exists("PrnTmp"));
         EXPECT_EQ(faults.LiveHandles(), 0);
       }

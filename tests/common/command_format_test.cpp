@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/same_bytes.h"
+
 namespace zvx {
 namespace {
 
@@ -38,7 +40,7 @@ __attribute__((format(printf, 2, 3))) Both Format(std::size_t size, const char* 
 
 void ExpectSame(const Both& r) {
   EXPECT_EQ(r.ourLength, r.theirLength);
-  EXPECT_EQ(r.ours, r.theirs);
+  EXPECT_SAME_BYTES(r.ours, r.theirs);
 }
 
 TEST(CommandFormatTest, SameAsTheCLibraryAtEverySize) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -45,7 +46,7 @@ TEST_F(ClearBufferTest, AppendsNCrLfAndLeavesRegister) {
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   EXPECT_EQ(GetErrState(), 0);
-  EXPECT_EQ(Sent(), "N\r\nN\r\n");
+  EXPECT_SAME_BYTES(Sent(), "N\r\nN\r\n");
 }
 
 TEST_F(ClearBufferTest, CancelFailsEverySendUntilReopen) {
@@ -59,7 +60,7 @@ TEST_F(ClearBufferTest, CancelFailsEverySendUntilReopen) {
   transport::Record(-3047);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   EXPECT_EQ(GetErrState(), -3047);
-  EXPECT_EQ(Sent(), "N\r\n");
+  EXPECT_SAME_BYTES(Sent(), "N\r\n");
 }
 
 TEST(ClearBufferClosedTest, PortClosedCodeLeavesRegister) {

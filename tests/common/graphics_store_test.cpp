@@ -10,6 +10,7 @@
 #include "support/bytes.h"
 #include "support/cancel.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -36,7 +37,8 @@ TEST_F(GraphicsStoreTest, CommandsAreSentByteForByte) {
   EXPECT_EQ(ZVX_DrawPcxGraphics(10, -5, "logo"), 0);
   EXPECT_EQ(ZVX_DrawPcxGraphics(0, 0, "a\"b"), 0);
   EXPECT_EQ(GetErrState(), 0);
-  EXPECT_EQ(Sent(), "GI\r\nGK\"logo\"\r\nGK\"" + sixteen +
+  EXPECT_SAME_BYTES(Sent(),
+                    "GI\r\nGK\"logo\"\r\nGK\"" + sixteen +
                         "\"\r\nGK\"*\"\r\nGK\"\"\r\nGG10,-5,\"logo\"\r\nGG0,0,\"a\"b\"\r\n");
 }
 
@@ -53,7 +55,7 @@ TEST_F(GraphicsStoreTest, RejectedNamesSendNothingAndAreRecorded) {
     EXPECT_EQ(ZVX_PcxGraphicsDownload(name, "g.pcx"), -3040);
     EXPECT_EQ(GetErrState(), -3040);
   }
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 TEST(GraphicsStoreClosedTest, PortClosedCodesLeaveRegister) {
@@ -80,7 +82,7 @@ TEST_F(GraphicsStoreTest, WorkingMemoryFailures) {
   EXPECT_EQ(GetErrState(), -3028);
   EXPECT_EQ(faults.LiveBlocks(), 0);
   EXPECT_EQ(faults.LiveHandles(), 0);
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 // Every resource failure of the download, found by a fault sweep: its code,
@@ -147,7 +149,7 @@ TEST_F(GraphicsStoreTest, DownloadStreamsTheFileInBlocks) {
     }
     EXPECT_EQ(writes, row.sends);
     EXPECT_EQ(GetErrState(), 0);
-    EXPECT_EQ(Sent(), "GM\"img\"" + std::to_string(row.size) + "\r\n" + bytes);
+    EXPECT_SAME_BYTES(Sent(), "GM\"img\"" + std::to_string(row.size) + "\r\n" + bytes);
   }
 }
 
@@ -161,7 +163,7 @@ TEST_F(GraphicsStoreTest, DownloadOfAFileThatCannotBeOpened) {
     EXPECT_EQ(ZVX_PcxGraphicsDownload("a", path), -3036);
     EXPECT_EQ(GetErrState(), -3036);
   }
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 void ShrinkImage() { std::filesystem::resize_file("img.pcx", kBlock + 100); }
@@ -194,8 +196,8 @@ TEST_F(GraphicsStoreTest, AShortFileIsPaddedToTheAnnouncedLength) {
     }
     EXPECT_EQ(GetErrState(), -3092);
     EXPECT_EQ(ZVX_PcxGraphicsList(), 0);  // the next command follows the padding
-    EXPECT_EQ(Sent(),
-              header + bytes.substr(0, row.delivered) + zeros.substr(row.delivered) + "GI\r\n");
+    EXPECT_SAME_BYTES(
+        Sent(), header + bytes.substr(0, row.delivered) + zeros.substr(row.delivered) + "GI\r\n");
   }
 }
 
@@ -211,13 +213,13 @@ TEST_F(GraphicsStoreTest, CancelMidDownloadFailsItAndLaterSends) {
   EXPECT_EQ(GetErrState(), -3037);
   EXPECT_EQ(ZVX_PcxGraphicsList(), -3031);
   EXPECT_EQ(ZVX_PcxGraphicsDownload("img", "img.pcx"), -3037);
-  EXPECT_EQ(Sent(), "GM\"img\"20481\r\n" + bytes.substr(0, 2 * kBlock));
+  EXPECT_SAME_BYTES(Sent(), "GM\"img\"20481\r\n" + bytes.substr(0, 2 * kBlock));
 }
 
 TEST_F(GraphicsStoreTest, BinGraphicsHeaderWithoutLineEndThenTheBytes) {
   const std::string six = PatternBytes(6);
   EXPECT_EQ(ZVX_DrawBinGraphics(0, 0, 2, 3, six.data()), 0);
-  EXPECT_EQ(Sent(), "GW0,0,2,3" + six);
+  EXPECT_SAME_BYTES(Sent(), "GW0,0,2,3" + six);
 
   const std::string big = PatternBytes(2 * kBlock + 1);
   struct Row {
@@ -235,13 +237,13 @@ TEST_F(GraphicsStoreTest, BinGraphicsHeaderWithoutLineEndThenTheBytes) {
       writes = faults.Calls(Op::kWriteFile);
     }
     EXPECT_EQ(writes, row.sends);
-    EXPECT_EQ(Sent(), "GW" + std::to_string(row.x) + "," + std::to_string(row.y) + "," +
-                          std::to_string(row.width) + "," + std::to_string(row.height) +
-                          big.substr(0, count));
+    EXPECT_SAME_BYTES(Sent(), "GW" + std::to_string(row.x) + "," + std::to_string(row.y) + "," +
+                                  std::to_string(row.width) + "," + std::to_string(row.height) +
+                                  big.substr(0, count));
   }
   EXPECT_EQ(ZVX_DrawBinGraphics(0, 0, 0, 0, nullptr), 0);
   EXPECT_EQ(GetErrState(), 0);
-  EXPECT_EQ(Sent(), "GW0,0,0,0");
+  EXPECT_SAME_BYTES(Sent(), "GW0,0,0,0");
 }
 
 TEST_F(GraphicsStoreTest, BinGraphicsBadSizesSendNothing) {
@@ -258,7 +260,7 @@ TEST_F(GraphicsStoreTest, BinGraphicsBadSizesSendNothing) {
     EXPECT_EQ(ZVX_DrawBinGraphics(0, 0, row.width, row.height, row.data), -3091);
     EXPECT_EQ(GetErrState(), -3091);
   }
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 TEST_F(GraphicsStoreTest, SendFailuresOfEachBuilder) {
@@ -303,21 +305,22 @@ TEST_F(GraphicsStoreTest, PrintPcxStoresUnderTheLastFifteenCharacters) {
   WriteFileBytes("s.pcx", "P");
   EXPECT_EQ(ZVX_PrintPCX(1, 2, "s.pcx"), 0);
   EXPECT_EQ(GetErrState(), 0);
-  EXPECT_EQ(Sent(), "GK\"" + name + "\"\r\nGM\"" + name + "\"" + std::to_string(bytes.size()) +
-                        "\r\n" + bytes + "GG12,-3,\"" + name + "\"\r\n" +
-                        "GK\"s.pcx\"\r\nGM\"s.pcx\"1\r\nPGG1,2,\"s.pcx\"\r\n");
+  EXPECT_SAME_BYTES(Sent(), "GK\"" + name + "\"\r\nGM\"" + name + "\"" +
+                                std::to_string(bytes.size()) + "\r\n" + bytes + "GG12,-3,\"" +
+                                name + "\"\r\n" +
+                                "GK\"s.pcx\"\r\nGM\"s.pcx\"1\r\nPGG1,2,\"s.pcx\"\r\n");
 }
 
 TEST_F(GraphicsStoreTest, PrintPcxFailureRecordsItsOwnCode) {
   EXPECT_EQ(ZVX_PrintPCX(0, 0, "missing.pcx"), -3080);
   EXPECT_EQ(GetErrState(), -3080);
-  EXPECT_EQ(Sent(), "GK\"missing.pcx\"\r\n");  // stopped at the download
+  EXPECT_SAME_BYTES(Sent(), "GK\"missing.pcx\"\r\n");  // stopped at the download
   // A line break among the last 15 characters stops it at the delete.
   transport::Record(0);
   EXPECT_EQ(ZVX_PrintPCX(0, 0, "x\n.pcx"), -3080);
   EXPECT_EQ(ZVX_PrintPCX(0, 0, nullptr), -3080);
   EXPECT_EQ(GetErrState(), -3080);
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/bytes.h"
 #include "support/cancel.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -39,7 +40,7 @@ TEST_F(PassThroughTest, PulseSendsTheBytesUnchangedAndRecordsEverySend) {
   transport::Record(7);
   EXPECT_EQ(Pulse(nullptr, 0, 0), 0);
   EXPECT_EQ(GetErrState(), 0);
-  EXPECT_EQ(Sent(), bytes.substr(0, 300) + bytes);
+  EXPECT_SAME_BYTES(Sent(), bytes.substr(0, 300) + bytes);
 }
 
 TEST_F(PassThroughTest, PulseRefusesWhatDoesNotFitWithoutRecording) {
@@ -50,7 +51,7 @@ TEST_F(PassThroughTest, PulseRefusesWhatDoesNotFitWithoutRecording) {
   EXPECT_EQ(Pulse(bytes.data(), INT32_MIN, 0), -1100);
   EXPECT_EQ(Pulse(nullptr, 5, 0), -1100);
   EXPECT_EQ(GetErrState(), 7);
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 TEST(PassThroughClosedTest, PortClosedLeavesRegister) {
@@ -68,7 +69,7 @@ TEST_F(PassThroughTest, CancelBeforeSendsNothing) {
   transport::Record(7);
   EXPECT_EQ(OurSendFile("job.prn", 0), -1020);
   EXPECT_EQ(GetErrState(), -1020);
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 TEST_F(PassThroughTest, FileGoesOutInBlocksAndLeavesRegister) {
@@ -91,7 +92,7 @@ TEST_F(PassThroughTest, FileGoesOutInBlocksAndLeavesRegister) {
     }
     EXPECT_EQ(writes, row.sends);
     EXPECT_EQ(GetErrState(), 7);
-    EXPECT_EQ(Sent(), bytes);
+    EXPECT_SAME_BYTES(Sent(), bytes);
   }
 }
 
@@ -107,7 +108,7 @@ TEST_F(PassThroughTest, FileThatCannotBeOpened) {
     EXPECT_EQ(OurSendFile(path, 0), -2222);
   }
   EXPECT_EQ(GetErrState(), 7);
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 TEST_F(PassThroughTest, ReadFailurePartWayClosesTheFile) {
@@ -121,7 +122,7 @@ TEST_F(PassThroughTest, ReadFailurePartWayClosesTheFile) {
     EXPECT_EQ(faults.LiveHandles(), 0);
   }
   EXPECT_EQ(GetErrState(), 7);
-  EXPECT_EQ(Sent(), bytes.substr(0, kBlock));
+  EXPECT_SAME_BYTES(Sent(), bytes.substr(0, kBlock));
 }
 
 TEST_F(PassThroughTest, CancelPartWayGivesTheBlocksBytesWritten) {
@@ -141,7 +142,7 @@ TEST_F(PassThroughTest, CancelPartWayGivesTheBlocksBytesWritten) {
     EXPECT_EQ(OurSendFile("job.prn", 0), -1020);  // the flag stays set: nothing goes out
     EXPECT_EQ(faults.Calls(Op::kWriteFile), 0);
   }
-  EXPECT_EQ(Sent(), bytes.substr(0, kBlock + 100));
+  EXPECT_SAME_BYTES(Sent(), bytes.substr(0, kBlock + 100));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "raster/pcx_row.h"
 #include "support/capture.h"
 #include "support/pcx_image.h"
+#include "support/same_bytes.h"
 #include "support/stored_graphic.h"
 #include "transport/send.h"
 #include "zvxlab.h"
@@ -50,7 +51,7 @@ TEST(EncodePcxRowTest, RowsThatMatter) {
       {"128 x FF: 63, 63, 2", Repeat(128, 0xFF), {0xFF, 0xFF, 0xFF, 0xFF, 0xC2, 0xFF}},
       {"63 x 00 is one run", Repeat(63, 0x00), {0xFF, 0x00}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Encode(c.row), c.encoded) << c.what;
+  for (const auto& c : cases) EXPECT_SAME_BYTES(Encode(c.row), c.encoded) << c.what;
 }
 
 // Runs are found several bytes at a time: every run length around the word
@@ -72,7 +73,7 @@ TEST(EncodePcxRowTest, RunsAtEveryLengthAndAlignment) {
       Bytes row(shift, 0x41);
       for (std::uint8_t v : {0x00, 0xFF, 0x3F}) row.insert(row.end(), run, v);
       row.push_back(0x00);
-      EXPECT_EQ(Encode(row), byteByByte(row)) << "shift " << shift << ", run " << run;
+      EXPECT_SAME_BYTES(Encode(row), byteByByte(row)) << "shift " << shift << ", run " << run;
     }
   }
 }
@@ -82,8 +83,8 @@ TEST(EncodePcxRowTest, RefusesAnEncodingLongerThanTheBuffer) {
   for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? 0x40 : 0x41;
   EXPECT_EQ(Encode(alternating).size(), 1024u);  // exactly fills the buffer
   alternating.push_back(0x42);
-  EXPECT_EQ(Encode(alternating), (Bytes{0xDE, 0xAD}));
-  EXPECT_EQ(Encode({0x00, 0x41}, 2), (Bytes{0xDE, 0xAD}));
+  EXPECT_SAME_BYTES(Encode(alternating), (Bytes{0xDE, 0xAD}));
+  EXPECT_SAME_BYTES(Encode({0x00, 0x41}, 2), (Bytes{0xDE, 0xAD}));
 }
 
 // An image as the rasterizer hands it over.
@@ -133,10 +134,10 @@ TEST_F(PcxWriterTest, AllBackground32x16Is160Bytes) {
   std::string header(128, '\0');
   header[0] = 10, header[1] = 5, header[2] = 1, header[3] = 1;
   header[8] = 31, header[10] = 15, header[65] = 1, header[66] = 4, header[68] = 1;
-  EXPECT_EQ(file.substr(0, 128), header);
+  EXPECT_SAME_BYTES(file.substr(0, 128), header);
   std::string rows;
   for (int r = 0; r < 16; ++r) rows += "\xC4\xFF";
-  EXPECT_EQ(file.substr(128), rows);
+  EXPECT_SAME_BYTES(file.substr(128), rows);
 }
 
 TEST_F(PcxWriterTest, EqualBytesAcrossARowEndAreNotJoined) {
@@ -144,7 +145,7 @@ TEST_F(PcxWriterTest, EqualBytesAcrossARowEndAreNotJoined) {
   p.rows = {0x00, 0xFF, 0xFF, 0x00};
   ASSERT_EQ(Store(p), 0);
   const std::string file = StoredFile();
-  EXPECT_EQ(file.substr(128), std::string("\x00\xC1\xFF\xC1\xFF\x00", 6));
+  EXPECT_SAME_BYTES(file.substr(128), std::string("\x00\xC1\xFF\xC1\xFF\x00", 6));
   test::PcxHeader header;
   auto image = test::DecodePcx(file, &header);
   ASSERT_TRUE(image);
@@ -223,7 +224,7 @@ TEST_F(PcxWriterTest, ImagesTooLargeForAPcxFileAreRefused) {
     EXPECT_FALSE(FileLeft()) << c.what;
     EXPECT_EQ(faults.LiveHandles(), 0) << c.what;
     EXPECT_EQ(faults.LiveBlocks(), 0) << c.what;
-    EXPECT_EQ(Sent(), "") << c.what;
+    EXPECT_SAME_BYTES(Sent(), "") << c.what;
   }
 }
 
@@ -246,7 +247,7 @@ TEST_F(PcxWriterTest, CurrentDirectoryUpToTheLongestThatFits) {
     if (row.code == 0) {
       EXPECT_EQ(StoredFile().size(), 160u);
     } else {
-      EXPECT_EQ(Sent(), "");
+      EXPECT_SAME_BYTES(Sent(), "");
     }
   }
 }
@@ -329,7 +330,7 @@ TEST_F(PcxWriterTest, AFailedOrShortWriteSendsNothing) {
     EXPECT_FALSE(FileLeft()) << c.what;
     EXPECT_EQ(faults.LiveHandles(), 0) << c.what;
     EXPECT_EQ(faults.LiveBlocks(), 0) << c.what;
-    EXPECT_EQ(Sent(), "") << c.what;
+    EXPECT_SAME_BYTES(Sent(), "") << c.what;
   }
 }
 
@@ -363,7 +364,7 @@ TEST_F(PcxWriterTest, LeavesWhatStandsUnderTheClassicName) {
     test::WriteFileBytes(victim, "keep me");
     p.plant(victim, classic);
     ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
-    EXPECT_EQ(test::ReadFileBytes(victim), "keep me");
+    EXPECT_SAME_BYTES(test::ReadFileBytes(victim), "keep me");
     EXPECT_TRUE(fs::exists(fs::symlink_status(classic)));
     EXPECT_EQ(StoredFile().size(), 160u);
     EXPECT_FALSE(FileLeft());
@@ -417,7 +418,7 @@ TEST_F(PcxWriterTest, ANeighbourSwappingTheFileGetsNothingSent) {
   // The delete command's write, done for real, runs the swap first.
   faults.Inject(os::Op::kWriteFile, 1, {os::kErrSuccess, 10, SwapTheFileForALink});
   ASSERT_EQ(Store(Filled(32, 16, 0xFF)), 0);
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "secret.txt"), secret);
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "secret.txt"), secret);
   const std::string file = StoredFile();
   EXPECT_EQ(file.size(), 160u);
   EXPECT_TRUE(test::DecodePcx(file));

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "os/fault.h"
 #include "support/capture.h"
+#include "support/case_name.h"
 #include "support/com1_printer.h"
+#include "support/same_bytes.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
@@ -36,7 +39,7 @@ TEST_F(SendPathTest, SendsAreAppendedByteForByte) {
   Load("N\r\n");
   EXPECT_EQ(transport::SendBuffer(), 0);
   EXPECT_EQ(GetErrState(), 0);  // the send path records nothing
-  EXPECT_EQ(Sent(), std::string("A\0B\r\nN\r\n", 8));
+  EXPECT_SAME_BYTES(Sent(), std::string("A\0B\r\nN\r\n", 8));
 }
 
 // The capture file is written plainly: no send makes an event.
@@ -49,7 +52,7 @@ TEST_F(SendPathTest, CaptureSendsMakeNoEvent) {
     EXPECT_EQ(transport::SendBuffer(), 0);
     EXPECT_EQ(inject.Calls(Op::kCreateEvent), 0);
   }
-  EXPECT_EQ(Sent(), "ABCABC");
+  EXPECT_SAME_BYTES(Sent(), "ABCABC");
 }
 
 TEST_F(SendPathTest, EmptySendIssuesOneWrite) {
@@ -101,6 +104,8 @@ const SendCase kSendCases[] = {
      "ABC"},
 };
 
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.what; }
+
 class SendCaseTest : public SendPathTest, public ::testing::WithParamInterface<SendCase> {};
 
 TEST_P(SendCaseTest, ResultAndBytes) {
@@ -114,10 +119,11 @@ TEST_P(SendCaseTest, ResultAndBytes) {
     EXPECT_EQ(transport::SendBuffer(), s.result) << s.what;
     EXPECT_EQ(inject.LiveHandles(), 0) << s.what;
   }
-  EXPECT_EQ(Sent(), s.written) << s.what;
+  EXPECT_SAME_BYTES(Sent(), s.written) << s.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SendCaseTest, ::testing::ValuesIn(kSendCases));
+INSTANTIATE_TEST_SUITE_P(Faults, SendCaseTest, ::testing::ValuesIn(kSendCases),
+                         test::NamedBy<&SendCase::what>{});
 
 TEST_F(SendPathTest, IncompleteWaitIsRepeatedUntilTheWriteEnds) {
   {
@@ -128,7 +134,7 @@ TEST_F(SendPathTest, IncompleteWaitIsRepeatedUntilTheWriteEnds) {
     EXPECT_EQ(transport::SendBuffer(), 0);
     EXPECT_EQ(inject.Calls(Op::kGetOverlappedResult), 2);
   }
-  EXPECT_EQ(Sent(), "ABC");
+  EXPECT_SAME_BYTES(Sent(), "ABC");
 }
 
 TEST_F(SendPathTest, CancelBeforeTheSendWritesNothing) {
@@ -137,7 +143,7 @@ TEST_F(SendPathTest, CancelBeforeTheSendWritesNothing) {
   EXPECT_EQ(transport::SendBuffer(), -1020);
   EXPECT_EQ(transport::SendBuffer(), -1020);
   ClosePort();
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "");
 }
 
 TEST_F(SendPathTest, FullCommandBufferInOneSend) {
@@ -145,7 +151,7 @@ TEST_F(SendPathTest, FullCommandBufferInOneSend) {
   block[0] = '\0';
   Load(block);
   EXPECT_EQ(transport::SendBuffer(), 0);
-  EXPECT_EQ(Sent(), block);
+  EXPECT_SAME_BYTES(Sent(), block);
 }
 
 // A device's done event is made at the connection's first send and kept until
@@ -172,7 +178,7 @@ TEST_F(DeviceSendTest, DoneEventMadeOnceAndClosedWithThePort) {
   }
   EXPECT_EQ(inject.Calls(Op::kCreateEvent), opened + 2);
   EXPECT_EQ(inject.LiveHandles(), handles + 1);
-  EXPECT_EQ(printer_.Received(6), "CDEFGH");
+  EXPECT_SAME_BYTES(printer_.Received(6), "CDEFGH");
   ClosePort();
   EXPECT_EQ(inject.LiveHandles(), 0);
 }

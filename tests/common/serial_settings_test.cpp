@@ -12,6 +12,7 @@
 
 #include "support/capture.h"
 #include "support/com1_printer.h"
+#include "support/same_bytes.h"
 #include "support/wait.h"
 #include "transport/connection.h"
 #include "transport/send.h"
@@ -87,7 +88,7 @@ TEST_F(SerialLineTest, SwitchesRateAndHandshakingAndBack) {
 
   const std::string bytes = std::string("HELLO\r\n\0\x11\x13\xff", 11);
   EXPECT_EQ(Pulse(bytes.data(), static_cast<int>(bytes.size()), 0), 0);
-  EXPECT_EQ(Received(bytes.size()), bytes);
+  EXPECT_SAME_BYTES(Received(bytes.size()), bytes);
 }
 
 }  // namespace

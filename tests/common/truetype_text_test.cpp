@@ -10,6 +10,7 @@
 
 #include "os/fault.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "support/text_call.h"
 #include "transport/send.h"
 #include "zvxlab.h"
@@ -406,7 +407,7 @@ TEST_F(TrueTypeTest, StoredNameOf17CharactersGetsTheDownloadsCode) {
   const TextOutcome o = Run(a);
   EXPECT_EQ(o.result, -3040);
   EXPECT_EQ(o.registerValue, -3040);
-  EXPECT_EQ(o.sent, "");
+  EXPECT_SAME_BYTES(o.sent, "");
   EXPECT_FALSE(FileLeft());
 }
 
@@ -419,7 +420,7 @@ TEST_F(TrueTypeTest, EmptyTextSendsNothing) {
     const TextOutcome o = Run(a);
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.registerValue, 0);
-    EXPECT_EQ(o.sent, "");
+    EXPECT_SAME_BYTES(o.sent, "");
   }
   EXPECT_TRUE(text.CallsOf(TextOp::kCreateBitmap).empty());
   EXPECT_EQ(text.LiveTextObjects(), 0);
@@ -431,7 +432,7 @@ TEST_F(TrueTypeTest, ImageTooLargeForAPcxFileIsRefusedBeforeItIsMade) {
   const TextOutcome o = Run({});
   EXPECT_EQ(o.result, -3079);
   EXPECT_EQ(o.registerValue, -3079);
-  EXPECT_EQ(o.sent, "");
+  EXPECT_SAME_BYTES(o.sent, "");
   EXPECT_TRUE(text.CallsOf(TextOp::kCreateBitmap).empty());
   EXPECT_EQ(text.LiveTextObjects(), 0);
 }
@@ -452,7 +453,7 @@ TEST_F(TrueTypeTest, TheLargestImageAPcxFileHoldsGetsAWholePixelBuffer) {
   EXPECT_EQ(faults.LiveBlocks(), 0);
   EXPECT_EQ(text.LiveTextObjects(), 0);
   faults.Clear();  // the header's refusal is not for a reopened port
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
   EXPECT_FALSE(FileLeft());
 }
 

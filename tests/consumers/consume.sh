@@ -22,7 +22,8 @@ case $route in
     ;;
   pkg-config)
     if [ "$prefix" != system ]; then
-      export PKG_CONFIG_PATH=$prefix/lib/pkgconfig LD_LIBRARY_PATH=$prefix/lib
+      libdir=$(dirname "$(dirname "$(find "$prefix" -name zvxlab.pc)")")
+      export PKG_CONFIG_PATH=$libdir/pkgconfig LD_LIBRARY_PATH=$libdir
     fi
     version=$(pkg-config --modversion zvxlab)
     echo "pkg-config: zvxlab $version: $(pkg-config --cflags --libs zvxlab)"
@@ -32,7 +33,7 @@ case $route in
   *)
     cmake -S "$here" -B "$work/build" -G Ninja --no-warn-unused-cli -DZVX_ROUTE="$route" -DZVXLAB_SOURCE="$source" \
       -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
-    cmake --build "$work/build" -j2 >"$work/build.log" || { cat "$work/build.log"; exit 1; }
+    cmake --build "$work/build" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
     cp "$work/build/consumer" "$work/consumer"
     ;;
 esac

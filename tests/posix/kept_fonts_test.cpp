@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "support/text_call.h"
 #include "zvxlab.h"
 
@@ -62,7 +63,7 @@ TEST_F(KeptFontsTest, AKeptFontDrawsWhatAFreshOneDraws) {
   EXPECT_GT(KeptFontCount(), 0u);
   for (std::size_t i = 0; i < calls.size(); ++i) {
     os::ReleaseKeptFonts();
-    EXPECT_EQ(Sends(calls[i]), kept[i]) << "call " << i;
+    EXPECT_SAME_BYTES(Sends(calls[i]), kept[i]) << "call " << i;
   }
 }
 

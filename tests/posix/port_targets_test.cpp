@@ -20,6 +20,7 @@
 #include "support/posix/env.h"
 #include "support/posix/probe.h"
 #include "support/posix/pty.h"
+#include "support/same_bytes.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
 
@@ -43,7 +44,7 @@ TEST_F(PortTargetTest, TerminalAsPrinterPortCarriesBytesUnchanged) {
   const char raw[] = {'\n', '\r', 0x7f, 0x03, 0x11, 0x13, 0x04};
   EXPECT_EQ(Pulse(raw, sizeof raw, 0), 0);
   ClosePort();
-  EXPECT_EQ(pty.Received(), std::string("N\r\n") + std::string(raw, sizeof raw));
+  EXPECT_SAME_BYTES(pty.Received(), std::string("N\r\n") + std::string(raw, sizeof raw));
 }
 
 TEST_F(PortTargetTest, RegularFileIsWrittenAtItsEnd) {
@@ -53,7 +54,7 @@ TEST_F(PortTargetTest, RegularFileIsWrittenAtItsEnd) {
   EXPECT_EQ(ZVX_SetLabelHeight(400, 24), 0);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   ClosePort();
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "job.prn"), "old\nQ400,24\r\nN\r\n");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "job.prn"), "old\nQ400,24\r\nN\r\n");
 }
 
 TEST_F(PortTargetTest, CaptureFileSizeIsReadAtEachSend) {
@@ -66,7 +67,7 @@ TEST_F(PortTargetTest, CaptureFileSizeIsReadAtEachSend) {
   ::close(outside);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);  // at the new end: no hole of NUL bytes
   ClosePort();
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
 }
 
 TEST_F(PortTargetTest, PlantedCaptureLinkIsReplacedNotFollowed) {
@@ -75,9 +76,9 @@ TEST_F(PortTargetTest, PlantedCaptureLinkIsReplacedNotFollowed) {
   ASSERT_EQ(OpenPort(0), 0);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   ClosePort();
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "victim"), "precious");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "victim"), "precious");
   EXPECT_FALSE(fs::is_symlink(Dir() / "PBuffi.txt"));
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
 }
 
 TEST_F(PortTargetTest, PipeWithAndWithoutReader) {
@@ -93,7 +94,7 @@ TEST_F(PortTargetTest, PipeWithAndWithoutReader) {
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   char got[8] = {};
   EXPECT_EQ(::read(reader, got, sizeof got), 3);
-  EXPECT_EQ(std::string(got, 3), "N\r\n");
+  EXPECT_SAME_BYTES(std::string(got, 3), "N\r\n");
   ::close(reader);  // the reader goes away: a failed send, not SIGPIPE
   EXPECT_EQ(ZVX_ClearBuffer(), -3047);
   EXPECT_EQ(GetErrState(), -3047);
@@ -273,7 +274,7 @@ TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {
   other.join();
   EXPECT_TRUE(transport::IsPortOpen());
   ClosePort();
-  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
 
   // Cancel during the retries is the prompt's Exit.
   std::thread user([] {

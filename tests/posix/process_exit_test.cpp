@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -53,7 +54,7 @@ TEST_F(ProcessExitTest, EndsWithAPortLeftOpen) {
     }
     // A hang shows as a kill after several seconds; the process needs well under one.
     EXPECT_EQ(WaitForChild(pid, 10s), 0) << mode;
-    EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n") << mode;
+    EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n") << mode;
   }
 }
 

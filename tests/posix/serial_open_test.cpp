@@ -12,6 +12,7 @@
 #include "os/fault.h"
 #include "support/capture.h"
 #include "support/posix/pty.h"
+#include "support/same_bytes.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "zvxlab.h"
@@ -58,7 +59,7 @@ TEST_F(SerialOpenTest, OpensAt9600EightNoneOneWithoutHandshaking) {
   EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 2u);
   EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 2000u);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
-  EXPECT_EQ(Received(), "N\r\n");
+  EXPECT_SAME_BYTES(Received(), "N\r\n");
 }
 
 TEST_F(SerialOpenTest, SetUpFailuresCloseThePortAndLeaveTheRegister) {

@@ -11,6 +11,7 @@
 
 #include "os/os.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -39,7 +40,7 @@ TEST_F(SpecialFilesTest, ANamedPipeOrADeviceIsRefusedWithoutBlocking) {
     }
   }
   // ZVX_PrintPCX deletes the stored name before its download fails.
-  EXPECT_EQ(Sent(), "GK\"pipe\"\r\nGK\"/dev/zero\"\r\n");
+  EXPECT_SAME_BYTES(Sent(), "GK\"pipe\"\r\nGK\"/dev/zero\"\r\n");
   EXPECT_FALSE(std::filesystem::exists("PrnTmp"));
 }
 // The files the library creates (the temporary PCX file, "PrnTmp") never go
@@ -72,9 +73,9 @@ TEST_F(SpecialFilesTest, CreatedFilesNeverGoThroughWhatStandsThere) {
         std::uint32_t n = 0;
         EXPECT_EQ(os::Api().WriteFileSync(h, "evil", 4, &n), os::kErrSuccess);
         os::Api().CloseHandle(h);
-        EXPECT_EQ(test::ReadFileBytes("name"), "evil");
+        EXPECT_SAME_BYTES(test::ReadFileBytes("name"), "evil");
       }
-      EXPECT_EQ(test::ReadFileBytes("victim"), "keep me");
+      EXPECT_SAME_BYTES(test::ReadFileBytes("victim"), "keep me");
       fs::remove("name");
     }
   }

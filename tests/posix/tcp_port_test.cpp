@@ -14,6 +14,7 @@
 #include "support/posix/env.h"
 #include "support/posix/probe.h"
 #include "support/posix/tcp_listener.h"
+#include "support/same_bytes.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -124,7 +125,7 @@ TEST_F(TcpPortTest, ResetMidJobFailsTheSendAndTheNextConnectionWorks) {
   ASSERT_EQ(OpenPort(1), 0);
   EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), 0);
   ClosePort();
-  EXPECT_EQ(printer.Received(), block);
+  EXPECT_SAME_BYTES(printer.Received(), block);
 }
 
 TEST_F(TcpPortTest, RefusedConnectionFailsOpenPort) {
@@ -143,7 +144,7 @@ TEST_F(TcpPortTest, ProbeConnectsWithoutSending) {
   const std::string value = "tcp://" + printer.Address();
   ScopedEnv target("ZVXLAB_COM1", value);
   EXPECT_EQ(test::ProbeOf(4), (test::Probe{0, value, ""}));
-  EXPECT_EQ(printer.Received(1), "");
+  EXPECT_SAME_BYTES(printer.Received(1), "");
   printer.Close();
   EXPECT_EQ(test::ProbeOf(4), (test::Probe{-1001, value, "Connection refused"}));
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "support/text_call.h"
 #include "zvxlab.h"
 
@@ -64,7 +65,7 @@ TEST_F(CodePageTest, UnknownCodePageIsNoDevice) {
   const auto o = Run("NO-SUCH-CODE-PAGE", "A");
   EXPECT_EQ(o.result, -3081);
   EXPECT_EQ(o.registerValue, -3081);
-  EXPECT_EQ(o.sent, "");
+  EXPECT_SAME_BYTES(o.sent, "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "support/text_call.h"
 #include "zvxlab.h"
 
@@ -29,7 +30,7 @@ TEST_F(NoFontTest, NoFontAtAllIsNoDevice) {
   const int result = test::DrawText({});
   EXPECT_EQ(result, -3081);
   EXPECT_EQ(GetErrState(), -3081);
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
   EXPECT_FALSE(test::LeftBehind(Dir(), {"PBuffi.txt"}));
 }
 

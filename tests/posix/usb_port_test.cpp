@@ -13,6 +13,7 @@
 #include "support/posix/env.h"
 #include "support/posix/probe.h"
 #include "support/posix/pty.h"
+#include "support/same_bytes.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -144,7 +145,7 @@ TEST_F(UsbPortTest, ListAndProbe) {
 
   ScopedEnv target("ZVXLAB_LPT2", "usblp:B2");
   EXPECT_EQ(test::ProbeOf(2), (test::Probe{0, "usblp:B2 (" + usb + "lp2)", ""}));
-  EXPECT_EQ(pty_[1].Received(), "");  // nothing sent
+  EXPECT_SAME_BYTES(pty_[1].Received(), "");  // nothing sent
   ScopedEnv other("ZVXLAB_LPT2", "usblp:Z9");
   EXPECT_EQ(test::ProbeOf(2),
             (test::Probe{-1001, "usblp:Z9", "no USB printer with that serial number"}));

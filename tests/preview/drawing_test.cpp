@@ -7,6 +7,7 @@
 #include "support/capture.h"
 #include "support/pcx_image.h"
 #include "support/picture.h"
+#include "support/same_bytes.h"
 #include "support/stored_graphic.h"
 #include "zvxlab.h"
 
@@ -55,20 +56,20 @@ TEST(PreviewDrawing, LinesInTheirThreeModesAndBoxesLandOnTheirDots) {
                                    {70, 72, 40, 3, 'O'},
                                    {70, 50, 3, 25, 'O'},
                                    {107, 50, 3, 25, 'O'}});
-  EXPECT_EQ(label.ink, expected.ink);
+  EXPECT_SAME_BYTES(label.ink, expected.ink);
 }
 
 TEST(PreviewDrawing, OriginAndBottomFirstMoveAndTurnTheWholePicture) {
   const Image moved = OnlyLabel("N\r\nq100\r\nQ60,24\r\nR20,30\r\nLO0,0,5,5\r\nW1\r\n");
-  EXPECT_EQ(moved.ink, Expected(100, 60, {{20, 30, 5, 5, 'O'}}).ink);
+  EXPECT_SAME_BYTES(moved.ink, Expected(100, 60, {{20, 30, 5, 5, 'O'}}).ink);
   const Image turned = OnlyLabel("N\r\nq100\r\nQ60,24\r\nZB\r\nLO0,0,10,4\r\nW1\r\n");
-  EXPECT_EQ(turned.ink, Expected(100, 60, {{90, 56, 10, 4, 'O'}}).ink);
+  EXPECT_SAME_BYTES(turned.ink, Expected(100, 60, {{90, 56, 10, 4, 'O'}}).ink);
 }
 
 TEST(PreviewDrawing, DiagonalsRunFromEndToEndWithoutGaps) {
   // Flat, it is a rectangle of its thickness.
-  EXPECT_EQ(OnlyLabel("N\r\nq100\r\nQ60,24\r\nLS10,20,3,50,20\r\nW1\r\n").ink,
-            Expected(100, 60, {{10, 20, 40, 3, 'O'}}).ink);
+  EXPECT_SAME_BYTES(OnlyLabel("N\r\nq100\r\nQ60,24\r\nLS10,20,3,50,20\r\nW1\r\n").ink,
+                    Expected(100, 60, {{10, 20, 40, 3, 'O'}}).ink);
   // Steep, every row between its ends holds ink, and only near the line.
   const Image steep = OnlyLabel("N\r\nq100\r\nQ100,24\r\nLS10,5,2,20,90\r\nW1\r\n");
   EXPECT_TRUE(steep.At(10, 5));
@@ -95,7 +96,7 @@ TEST_F(PreviewCaptureTest, BitmapBytesLandWithZeroBitsBlack) {
   for (int row = 0; row < 3; ++row)
     for (int bit = 0; bit < 16; ++bit)
       if (!(data[row * 2 + bit / 8] & (0x80 >> (bit % 8)))) expected.Set(5 + bit, 7 + row, 1);
-  EXPECT_EQ(label.ink, expected.ink);
+  EXPECT_SAME_BYTES(label.ink, expected.ink);
 }
 
 TEST_F(PreviewCaptureTest, TrueTypeTextAppearsWhereTheLibraryPlacesIt) {
@@ -117,7 +118,7 @@ TEST_F(PreviewCaptureTest, TrueTypeTextAppearsWhereTheLibraryPlacesIt) {
   for (int y = 0; y < pcx->height; ++y)
     for (int x = 0; x < pcx->width; ++x)
       if (pcx->At(x, y)) expected.Set(50 + x, 60 + y, 1);
-  EXPECT_EQ(label.ink, expected.ink);
+  EXPECT_SAME_BYTES(label.ink, expected.ink);
 }
 
 TEST(PreviewDrawing, StoredPcxGraphicsOfAnyValidCodingArePlaced) {
@@ -135,7 +136,7 @@ TEST(PreviewDrawing, StoredPcxGraphicsOfAnyValidCodingArePlaced) {
   pcx += std::string("\x00\xC2\xFF\x00", 4);
   const Image label = OnlyLabel("N\r\nq20\r\nQ10,24\r\nGM\"logo\"" + std::to_string(pcx.size()) +
                                 "\r\n" + pcx + "GG3,4,\"logo\"\r\nW1\r\n");
-  EXPECT_EQ(label.ink, Expected(20, 10, {{3, 4, 8, 1, 'O'}, {11, 5, 2, 1, 'O'}}).ink);
+  EXPECT_SAME_BYTES(label.ink, Expected(20, 10, {{3, 4, 8, 1, 'O'}, {11, 5, 2, 1, 'O'}}).ink);
 }
 
 struct TextCase {

@@ -6,6 +6,7 @@
 
 #include "support/capture.h"
 #include "support/picture.h"
+#include "support/same_bytes.h"
 #include "zvxlab.h"
 
 namespace zvx::test {
@@ -27,7 +28,7 @@ TEST_F(PreviewFormsTest, RecalledFormsTakeTheValuesAndCountersStepPerLabelSet) {
   ASSERT_EQ(ZVX_DefineVariable(0, 8, 'L', "Name"), 0);
   ASSERT_EQ(ZVX_DefineCounter(0, 4, 'R', "+5", "Serial"), 0);
   const std::string builders = Sent();
-  ASSERT_EQ(builders, "V0,8,L\r\n\"Name\"\r\nC0,4,R,+5\r\n,\"Serial\"\r\n\r\n");
+  ASSERT_SAME_BYTES(builders, "V0,8,L\r\n\"Name\"\r\nC0,4,R,+5\r\n,\"Serial\"\r\n\r\n");
   // ... and in the one-line form of stored jobs, with fields that use them.
   const std::string fields = "T10,10,0,2,1,1,N,\"To: \"V00\r\nT10,40,0,2,1,1,R,C0\r\n";
   for (const std::string& definitions :
@@ -39,10 +40,10 @@ TEST_F(PreviewFormsTest, RecalledFormsTakeTheValuesAndCountersStepPerLabelSet) {
     EXPECT_TRUE(r.report.warnings.empty()) << preview::FormatText(r.report);
     ASSERT_EQ(r.labels.size(), 4u);
     EXPECT_EQ(r.report.labels[0].copies, 2);
-    EXPECT_EQ(r.labels[0].ink, Literal("To: ALICE   ", "0010").ink);
-    EXPECT_EQ(r.labels[1].ink, Literal("To: ALICE   ", "0015").ink);
-    EXPECT_EQ(r.labels[2].ink, Literal("To: ALICE   ", "0020").ink);
-    EXPECT_EQ(r.labels[3].ink, Literal("To: BOB     ", "   7").ink);
+    EXPECT_SAME_BYTES(r.labels[0].ink, Literal("To: ALICE   ", "0010").ink);
+    EXPECT_SAME_BYTES(r.labels[1].ink, Literal("To: ALICE   ", "0015").ink);
+    EXPECT_SAME_BYTES(r.labels[2].ink, Literal("To: ALICE   ", "0020").ink);
+    EXPECT_SAME_BYTES(r.labels[3].ink, Literal("To: BOB     ", "   7").ink);
   }
 }
 
@@ -65,7 +66,7 @@ TEST(PreviewForms, CountersStepTheNumberTheirValueEndsIn) {
                     "\r\nW3\r\n");
     const Rendered written = RenderBytes(label + "T0,0,0,1,1,1,N,\"" + s.third + "\"\r\nW1\r\n");
     ASSERT_EQ(counted.labels.size(), 3u);
-    EXPECT_EQ(counted.labels[2].ink, written.labels.at(0).ink);
+    EXPECT_SAME_BYTES(counted.labels[2].ink, written.labels.at(0).ink);
   }
 }
 

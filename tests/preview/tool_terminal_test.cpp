@@ -14,6 +14,7 @@
 
 #include "support/capture.h"
 #include "support/posix/tcp_listener.h"
+#include "support/same_bytes.h"
 #include "support/wait.h"
 
 namespace zvx::test {
@@ -95,12 +96,18 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
     TcpListener printer;
     const std::string env = "ZVXLAB_COM2=tcp://" + printer.Address() + " ";
     EXPECT_EQ(Shell(env + Tool() + " send --port 5 a.prn b.prn 2>err.txt"), 0);
-    EXPECT_EQ(printer.Received(), "N\r\n" + std::string(200000, 'b'));
-    EXPECT_EQ(ReadFileBytes("err.txt"), "");  // no bar where stderr is no terminal
+    EXPECT_SAME_BYTES(printer.Received(), "N\r\n" + std::string(200000, 'b'));
+    EXPECT_SAME_BYTES(ReadFileBytes("err.txt"), "");  // no bar where stderr is no terminal
   }
+  // The tool's own failures with a file, in words: no library code names a
+  // function it never called.
   EXPECT_EQ(Shell("ZVXLAB_LPT1=/dev/null " + Tool() + " send a.prn missing.prn 2>err.txt"), 1);
-  EXPECT_NE(ReadFileBytes("err.txt").find("missing.prn: -2222 ZVX_E_FILE_NOT_OPENED"),
-            std::string::npos);
+  EXPECT_EQ(ReadFileBytes("err.txt"),
+            "zvxlab send: missing.prn: cannot open: No such file or directory\n");
+  fs::create_directory("folder");
+  EXPECT_EQ(Shell("ZVXLAB_LPT1=/dev/null " + Tool() + " send folder 2>err.txt"), 1);
+  EXPECT_EQ(ReadFileBytes("err.txt"),
+            "zvxlab send: folder: read failed after 0 bytes: Is a directory\n");
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
   EXPECT_NE(ReadFileBytes("err.txt").find("port 1: -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos);
 }
@@ -122,7 +129,7 @@ TEST_F(ToolTerminalTest, PortsSaysWhereEachPointsAndWhetherItAnswers) {
 TEST_F(ToolTerminalTest, CopiesRewritesTheJob) {
   WriteFileBytes("job.prn", "#BD##CP#1\r\nN\r\nW1\r\n");
   EXPECT_EQ(Shell(Tool() + " copies job.prn 25"), 0);
-  EXPECT_EQ(ReadFileBytes("job.prn"), "#BD##CP#25\r\nN\r\nW1\r\n");
+  EXPECT_SAME_BYTES(ReadFileBytes("job.prn"), "#BD##CP#25\r\nN\r\nW1\r\n");
   // Nothing left beside it: no capture file, no scratch directory.
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
   WriteFileBytes("plain.prn", "N\r\n");

@@ -1,5 +1,6 @@
 #include "support/builder_cases.h"
 
+#include "support/same_bytes.h"
 #include "transport/send.h"
 #include "zvxlab.h"
 
@@ -23,7 +24,7 @@ void BuilderTest::ExpectSends(const std::vector<SendCase>& cases,
   std::size_t at = 0;
   for (const SendCase& c : cases) {
     const std::string got = sent.substr(std::min(at, sent.size()), c.bytes.size());
-    EXPECT_EQ(got, c.bytes) << c.name;
+    EXPECT_SAME_BYTES(got, c.bytes) << c.name;
     if (got != c.bytes) break;  // what follows would be misaligned
     at += c.bytes.size();
   }
@@ -38,7 +39,7 @@ void BuilderTest::ExpectRefusals(const std::vector<RefuseCase>& cases,
     EXPECT_EQ(GetErrState(), c.code) << c.name;
   }
   if (beforeReading) beforeReading();
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 }  // namespace zvx::test

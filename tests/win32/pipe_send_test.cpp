@@ -11,6 +11,7 @@
 
 #include "support/bytes.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "transport/send.h"
 #include "zvxlab.h"
 
@@ -68,7 +69,7 @@ TEST_F(PipeSendTest, AJobServedThroughAPipeGoesOutWhole) {
   PipeServer server(PipeName(), job);
   ASSERT_TRUE(server.Ready());
   EXPECT_EQ(OurSendFile(PipeName().c_str(), 0), 0);
-  EXPECT_EQ(Sent(), job);
+  EXPECT_SAME_BYTES(Sent(), job);
 }
 
 TEST_F(PipeSendTest, NoServerAndDevicesAreRefusedAtOnce) {
@@ -78,7 +79,7 @@ TEST_F(PipeSendTest, NoServerAndDevicesAreRefusedAtOnce) {
     EXPECT_EQ(OurSendFile(path.c_str(), 0), -2222);
   }
   EXPECT_EQ(GetErrState(), 7);
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 // The download announces the file's length and ChangeCopies renames over
@@ -99,7 +100,7 @@ TEST_F(PipeSendTest, DownloadAndChangeCopiesStillRefuseAPipe) {
     ASSERT_TRUE(server.Ready());
     EXPECT_EQ(row.call(PipeName().c_str()), row.refused);
   }
-  EXPECT_EQ(Sent(), "");
+  EXPECT_SAME_BYTES(Sent(), "");
 }
 
 }  // namespace

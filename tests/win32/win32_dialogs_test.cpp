@@ -15,6 +15,8 @@
 
 #include "os/fault.h"
 #include "support/capture.h"
+#include "support/case_name.h"
+#include "support/same_bytes.h"
 #include "support/wait.h"
 #include "transport/connection.h"
 #include "transport/send.h"
@@ -140,19 +142,21 @@ TEST_F(WatchDialogTest, CancelEndsWindowAndFailsEverySendUntilReopen) {
   EXPECT_EQ(GetErrState(), -3047);
   EXPECT_EQ(ZVX_ClearBuffer(), -3047);
   ClosePort();
-  EXPECT_EQ(Captured(), "");
+  EXPECT_SAME_BYTES(Captured(), "");
 
   ASSERT_EQ(OpenPort(0), 0);
   EXPECT_TRUE(::IsWindowVisible(WatchWindow()));
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   ClosePort();
-  EXPECT_EQ(Captured(), "N\r\n");
+  EXPECT_SAME_BYTES(Captured(), "N\r\n");
 }
 
 struct EndWithoutAbort {
   const char* name;
   void (*end)(HWND dialog);
 };
+
+void PrintTo(const EndWithoutAbort& e, std::ostream* os) { *os << e.name; }
 
 class WatchDialogEndTest : public WatchDialogTest,
                            public ::testing::WithParamInterface<EndWithoutAbort> {};
@@ -167,7 +171,7 @@ TEST_P(WatchDialogEndTest, EndsWindowAndSendsStillWork) {
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   EXPECT_EQ(GetErrState(), 0);
   ClosePort();  // nothing left to wait for
-  EXPECT_EQ(Captured(), "N\r\n");
+  EXPECT_SAME_BYTES(Captured(), "N\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WatchDialogEndTest,
@@ -177,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WatchDialogEndTest,
                                                              ::SendMessageW(
                                                                  w, os::kUserCloseMessage, 0, 0);
                                                            }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::NamedBy<&EndWithoutAbort::name>{});
 
 TEST_F(WatchDialogTest, ClosePortEndsWindowAndThread) {
   ASSERT_EQ(OpenPort(0), 0);  // the system's own threads are up from now on

@@ -13,6 +13,7 @@
 
 #include "os/os.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 
 namespace zvx {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(Win32OsTest, CaptureWritesAppendAtOnce) {
                           OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
   Os().CloseHandle(h);
-  EXPECT_EQ(test::ReadFileBytes(Path("PBuffi.txt")), "abcde");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Path("PBuffi.txt")), "abcde");
 }
 
 std::atomic<int> g_runs{0};
@@ -161,7 +162,7 @@ TEST_F(Win32OsTest, CreateReadWriteReplacesFileButNeverFollowsLink) {
   std::uint32_t n = 0;
   EXPECT_EQ(Os().WriteFileSync(h, "new", 3, &n), os::kErrSuccess);
   Os().CloseHandle(h);
-  EXPECT_EQ(test::ReadFileBytes(Path("PrnTmp")), "new");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Path("PrnTmp")), "new");
 
   test::WriteFileBytes(Path("victim"), "precious");
   PlantedLink link(Path("victim"), Path("planted"));
@@ -173,8 +174,8 @@ TEST_F(Win32OsTest, CreateReadWriteReplacesFileButNeverFollowsLink) {
             os::kErrSuccess);
   EXPECT_EQ(Os().WriteFileSync(h, "evil", 4, &n), os::kErrSuccess);
   Os().CloseHandle(h);
-  EXPECT_EQ(test::ReadFileBytes(Path("victim")), "precious");
-  EXPECT_EQ(test::ReadFileBytes(Path("planted")), "evil");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Path("victim")), "precious");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Path("planted")), "evil");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 3);  // no leftovers
 }
 
@@ -190,7 +191,7 @@ TEST_F(Win32OsTest, CreateReadWriteRefusesANameInUse) {
   EXPECT_NE(Os().OpenFile(Path("PrnTmp").c_str(), os::FileMode::kCreateReadWrite, &second),
             os::kErrSuccess);
   Os().CloseHandle(first);
-  EXPECT_EQ(test::ReadFileBytes(Path("PrnTmp")), "first");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Path("PrnTmp")), "first");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 1);  // no leftovers
 }
 
@@ -198,7 +199,7 @@ TEST_F(Win32OsTest, ReplaceFileWithinAndAcrossFileSystems) {
   test::WriteFileBytes(Path("new"), "fresh");
   test::WriteFileBytes(Path("job"), "stale");
   EXPECT_EQ(Os().ReplaceFile(Path("new").c_str(), Path("job").c_str()), os::kErrSuccess);
-  EXPECT_EQ(test::ReadFileBytes(Path("job")), "fresh");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Path("job")), "fresh");
   EXPECT_EQ(::GetFileAttributesA(Path("new").c_str()), INVALID_FILE_ATTRIBUTES);
 
   // /dev/shm is a file system of its own on the hosts the tests run on.
@@ -208,7 +209,7 @@ TEST_F(Win32OsTest, ReplaceFileWithinAndAcrossFileSystems) {
     GTEST_SKIP() << "no second file system";
   }
   EXPECT_EQ(Os().ReplaceFile(other.c_str(), Path("job").c_str()), os::kErrSuccess);
-  EXPECT_EQ(test::ReadFileBytes(Path("job")), "from afar");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(Path("job")), "from afar");
   EXPECT_EQ(::GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(::GetFileAttributesA((Path("job") + ".zvxnew").c_str()), INVALID_FILE_ATTRIBUTES);
 
@@ -223,7 +224,7 @@ TEST_F(Win32OsTest, ReplaceFileWithinAndAcrossFileSystems) {
   ASSERT_EQ(Os().WriteFileSync(held, "fresh", 5, &n), os::kErrSuccess);
   EXPECT_EQ(Os().ReplaceFile(Path("new").c_str(), other.c_str()), os::kErrSuccess);
   Os().CloseHandle(held);
-  EXPECT_EQ(test::ReadFileBytes(other), "fresh");
+  EXPECT_SAME_BYTES(test::ReadFileBytes(other), "fresh");
   EXPECT_EQ(::GetFileAttributesA(Path("new").c_str()), INVALID_FILE_ATTRIBUTES);
   ::DeleteFileA(other.c_str());
 }

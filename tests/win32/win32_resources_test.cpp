@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace {
 
 constexpr WORD kChineseSimplified = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
@@ -254,6 +256,6 @@ TEST_P(ResourcesTest, StringTableHoldsTheFourTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ResourcesTest, ::testing::ValuesIn(Modules()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zvx::test::NamedBy<&Module::name>{});
 
 }  // namespace

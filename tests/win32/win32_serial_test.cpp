@@ -16,6 +16,7 @@
 
 #include "support/build_dir.h"
 #include "support/capture.h"
+#include "support/same_bytes.h"
 #include "support/wait.h"
 #include "transport/connection.h"
 #include "transport/send.h"
@@ -116,7 +117,7 @@ TEST_F(SerialTest, BytesArriveUnchanged) {
   EXPECT_EQ(transport::SendBuffer(), 0);
   EXPECT_EQ(ZVX_ClearBuffer(), 0);
   const std::string expected = every + "N\r\n";
-  EXPECT_EQ(Received(expected.size()), expected);
+  EXPECT_SAME_BYTES(Received(expected.size()), expected);
 }
 
 // A printer that stops reading: the send waits at its write time-outs until

@@ -3,7 +3,9 @@
 
 #include "subcommands.h"
 
-int main(int argc, char** argv) {
+// What CLI11_PARSE does not catch (no memory, no thread for send's Ctrl-C
+// watcher) ends the tool through std::terminate, with the exception's text.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   CLI::App app{"zvxlab: label printer tool"};
   app.require_subcommand(1);
   int status = 0;

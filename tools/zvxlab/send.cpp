@@ -1,13 +1,16 @@
 // zvxlab send [--port N] FILE...: sends files unchanged through Pulse, with a
 // progress bar on a terminal; Ctrl-C presses Cancel.
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +18,6 @@
 #include "code_meaning.h"
 #include "subcommands.h"
 #include "zvxlab.h"
-#include "zvxlab_codes.h"
 
 namespace zvx::tool {
 
@@ -103,31 +105,53 @@ class Progress {
   Clock::time_point drawn_{};
 };
 
-// Sends one file; 0 or the failing result code.
-int SendFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return ZVX_E_FILE_NOT_OPENED;
-  const auto total = static_cast<std::uint64_t>(in.tellg());
-  in.seekg(0);
-  Progress bar(path, total);
+// The file's descriptor, closed at the end of the send.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  const int fd_;
+};
+
+// Sends one file; "" or what failed, in words: the file's own failures with
+// the system's reason, Pulse's as its result code.
+std::string SendFile(const std::string& path) {
+  const OpenFile file(path);
+  struct stat st {};
+  if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0) {
+    return std::string("cannot open: ") + std::strerror(errno);
+  }
+  Progress bar(path, static_cast<std::uint64_t>(st.st_size));
   std::vector<char> part(kPart);
   std::uint64_t done = 0;
-  while (in) {
-    in.read(part.data(), static_cast<std::streamsize>(part.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) return ZVX_E_FILE_READ;
-    for (std::size_t at = 0; at < got; at += kPulseMax) {
-      const auto n = static_cast<int>(std::min(kPulseMax, got - at));
+  for (;;) {
+    const ssize_t got = ::read(file.Fd(), part.data(), part.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      bar.Update(done, true);
+      return "read failed after " + std::to_string(done) + " bytes: " + std::strerror(errno);
+    }
+    if (got == 0) break;
+    const auto size = static_cast<std::size_t>(got);
+    for (std::size_t at = 0; at < size; at += kPulseMax) {
+      const auto n = static_cast<int>(std::min(kPulseMax, size - at));
       if (const int r = Pulse(part.data() + at, n, 0); r != 0) {
         bar.Update(done, true);
-        return r;
+        return CodeMeaning(r);
       }
       done += static_cast<std::uint64_t>(n);
       bar.Update(done);
     }
   }
   bar.Update(done, true);
-  return 0;
+  return "";
 }
 
 }  // namespace
@@ -147,8 +171,8 @@ void AddSend(CLI::App& app, int& status) {
       return;
     }
     for (const std::string& file : *files) {
-      if (const int r = SendFile(file); r != 0) {
-        std::fprintf(stderr, "zvxlab send: %s: %s\n", file.c_str(), CodeMeaning(r).c_str());
+      if (const std::string failure = SendFile(file); !failure.empty()) {
+        std::fprintf(stderr, "zvxlab send: %s: %s\n", file.c_str(), failure.c_str());
         status = 1;
         break;
       }

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "os/posix/ports/port_targets.h"
-#include "os/posix/ports/usb_printers.h"
+#include "os/posix/ports/probe.h"
 #include "zvxlab.h"
+#include "zvxlab_codes.h"
 
 namespace {
 
@@ -24,17 +24,18 @@ void CopyOut(const std::string& text, char* buf, int size) {
 
 extern "C" ZVX_API int ZVX_CALL ProbePort(int port, char* where, int whereSize, char* why,
                                           int whySize) try {
-  if (port < 1 || port > 6) return -1005;
+  if (port < 1 || port > 6) return ZVX_E_BAD_PORT_NUMBER;
   const std::string name =
       (port <= 3 ? "LPT" : "COM") + std::to_string(port <= 3 ? port : port - 3);
   std::string target;
   std::string reason;
-  const bool reachable = zvx::os::posix::ProbeTarget(name.c_str(), &target, &reason) == 0;
+  const bool reachable =
+      zvx::os::posix::ProbePortTarget(name.c_str(), &target, &reason) == zvx::os::kErrSuccess;
   CopyOut(target, where, whereSize);
   CopyOut(reachable ? "" : reason, why, whySize);
-  return reachable ? 0 : -1001;
+  return reachable ? ZVX_OK : ZVX_E_OPEN_GAVE_UP;
 } catch (...) {
-  return -1001;
+  return ZVX_E_OPEN_GAVE_UP;
 }
 
 extern "C" ZVX_API int ZVX_CALL ListUsbPrinters(char* list, int size) try {

@@ -21,40 +21,18 @@ struct Object {
   const Kind kind;
 };
 
-struct FileObject;
-
-// A port target that is written through a library rather than a descriptor
-// (a job on a print queue). Destroying it ends the job.
-struct PortJob {
-  virtual ~PortJob() = default;
-  // As WriteFile: within the port's write time-out, ending early on a Cancel.
-  virtual Err Write(FileObject* f, const unsigned char* data, std::uint32_t size,
-                    std::uint32_t* written, const Overlapped* ov) = 0;
+struct Port;  // ports/port.h
+// Deletes a port (ports/ports.cpp, where it is complete).
+struct PortDeleter {
+  void operator()(Port* p) const;
 };
 
 // A port, the capture file or an ordinary file.
 struct FileObject final : Object {
   static constexpr Kind kKind = Kind::kFile;
   FileObject() : Object(kKind) {}
-  int fd = -1;
-  std::string path;  // of a port, for the log
-  // A port that is not a regular file (a device, a pipe): written as a stream
-  // within its write time-out, watching the abort flag.
-  bool stream = false;
-  bool pipe = false;         // a pipe or socket, which raises SIGPIPE without a reader
-  bool tty = false;          // a terminal, held with TIOCEXCL
-  bool timeoutsSet = false;  // SetCommTimeouts was called; else the device time-outs
-  CommTimeouts timeouts{};
-  int loggedError = 0;  // the errno last logged for a failed write
-  // A TCP connection: sent to without SIGPIPE, its last bytes let out at close.
-  bool socket = false;
-  bool cut = false;  // the last write ended before its end (Cancel, time-out, failure)
-  // A serial port name whose target is no serial line (a TCP connection, a
-  // queue, a USB printer): its line settings are kept, not applied, so that
-  // the port is set up as a line is.
-  bool keepsLine = false;
-  Dcb line{};
-  std::unique_ptr<PortJob> job;  // a queue's job, or none
+  int fd = -1;                              // an ordinary file's (OpenFile)
+  std::unique_ptr<Port, PortDeleter> port;  // a port's (OpenPort): its target and line
 };
 
 struct EventObject final : Object {

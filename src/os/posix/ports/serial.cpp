@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "os/posix/kernel/objects.h"
+#include "os/posix/ports/port.h"
 #include "os/posix/posix_api.h"
 
 namespace zvx::os::posix {
@@ -38,10 +39,17 @@ std::uint32_t BaudOf(speed_t speed) {
 }
 
 // A port with line settings: a terminal, or a serial port name whose target
-// keeps them (FileObject::keepsLine).
-FileObject* Line(Handle h) {
+// keeps them (Port::keepsLine).
+Port* Line(Handle h) {
   auto* f = FromHandle<FileObject>(h);
-  return f && (f->tty || f->keepsLine) ? f : nullptr;
+  if (!f || !f->port) return nullptr;
+  Port* p = f->port.get();
+  return p->keepsLine || p->target->Type() == TargetType::kTerminal ? p : nullptr;
+}
+
+// The descriptor of a port's terminal, -1 when its line is kept.
+int Terminal(const Port* p) {
+  return p->target->Type() == TargetType::kTerminal ? p->target->Descriptor() : -1;
 }
 
 // The settings of a line that was never set: 9600 baud, 8N1.
@@ -72,14 +80,15 @@ Err SetupComm(Handle h, std::uint32_t, std::uint32_t) {
 }
 
 Err GetCommState(Handle h, Dcb* dcb) {
-  FileObject* f = Line(h);
-  if (!f) return kErrInvalidFunction;
-  if (!f->tty) {
-    *dcb = f->line.DCBlength ? f->line : FreshLine();
+  Port* p = Line(h);
+  if (!p) return kErrInvalidFunction;
+  const int fd = Terminal(p);
+  if (fd < 0) {
+    *dcb = p->line.DCBlength ? p->line : FreshLine();
     return kErrSuccess;
   }
   termios t{};
-  if (::tcgetattr(f->fd, &t) != 0) return ErrnoToErr(errno);
+  if (::tcgetattr(fd, &t) != 0) return ErrnoToErr(errno);
   *dcb = Dcb{};
   dcb->DCBlength = sizeof(Dcb);
   dcb->BaudRate = BaudOf(cfgetospeed(&t));
@@ -113,19 +122,20 @@ Err GetCommState(Handle h, Dcb* dcb) {
 }
 
 Err SetCommState(Handle h, const Dcb* dcb) {
-  FileObject* f = Line(h);
-  if (!f) return kErrInvalidFunction;
+  Port* p = Line(h);
+  if (!p) return kErrInvalidFunction;
   speed_t speed;
   if (!SpeedOf(dcb->BaudRate, &speed)) return kErrInvalidParameter;
   if (dcb->ByteSize < 5 || dcb->ByteSize > 8 || dcb->Parity > 2 || dcb->StopBits == 1) {
     return kErrInvalidParameter;
   }
-  if (!f->tty) {
-    f->line = *dcb;
+  const int fd = Terminal(p);
+  if (fd < 0) {
+    p->line = *dcb;
     return kErrSuccess;
   }
   termios t{};
-  if (::tcgetattr(f->fd, &t) != 0) return ErrnoToErr(errno);
+  if (::tcgetattr(fd, &t) != 0) return ErrnoToErr(errno);
   cfmakeraw(&t);
   static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
   t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -140,25 +150,25 @@ Err SetCommState(Handle h, const Dcb* dcb) {
   t.c_cc[VSTOP] = static_cast<cc_t>(dcb->XoffChar);
   cfsetispeed(&t, speed);
   cfsetospeed(&t, speed);
-  if (::tcsetattr(f->fd, TCSANOW, &t) != 0) return ErrnoToErr(errno);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) return ErrnoToErr(errno);
   termios check{};
-  if (::tcgetattr(f->fd, &check) != 0 || cfgetospeed(&check) != speed) return kErrInvalidParameter;
-  SetModemLines(f->fd, *dcb);
+  if (::tcgetattr(fd, &check) != 0 || cfgetospeed(&check) != speed) return kErrInvalidParameter;
+  SetModemLines(fd, *dcb);
   return kErrSuccess;
 }
 
 Err GetCommTimeouts(Handle h, CommTimeouts* t) {
-  FileObject* f = Line(h);
-  if (!f) return kErrInvalidFunction;
-  *t = f->timeouts;
+  const Port* p = Line(h);
+  if (!p) return kErrInvalidFunction;
+  *t = p->timeouts;
   return kErrSuccess;
 }
 
 Err SetCommTimeouts(Handle h, const CommTimeouts* t) {
-  FileObject* f = Line(h);
-  if (!f) return kErrInvalidFunction;
-  f->timeouts = *t;
-  f->timeoutsSet = true;
+  Port* p = Line(h);
+  if (!p) return kErrInvalidFunction;
+  p->timeouts = *t;
+  p->timeoutsSet = true;
   return kErrSuccess;
 }
 

@@ -16,15 +16,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
-#include "os/posix/ports/port_targets.h"
+#include "os/posix/kernel/objects.h"
+#include "os/posix/ports/kinds.h"
+#include "os/posix/ports/stream.h"
 
 namespace zvx::os::posix {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kDefaultPort = "9100";
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
@@ -127,49 +128,69 @@ Err ConnectTcp(const std::string& address, int* out, std::string* why) {
   return kErrSuccess;
 }
 
+// A connection to a printer: each send without SIGPIPE; at the close the
+// bytes still queued go out first.
+class TcpTarget final : public StreamTarget {
+ public:
+  using StreamTarget::StreamTarget;
+
+  void Finish() override {
+    if (!Cut()) Drain();  // cancelled or failed: nothing is waited for
+    StreamTarget::Finish();
+  }
+
+ private:
+  ssize_t Send(const unsigned char* data, std::size_t size) override {
+    // A whole block of the send path is a file or a download under way: more
+    // follows at once, so the system may fill its segments; the short last
+    // block (or a command) pushes it all out. A stream that ends on a block
+    // boundary goes out after the system's 200 ms.
+    const int more = size == kStreamBlock ? MSG_MORE : 0;
+    return ::send(Out().Fd(), data, size, MSG_NOSIGNAL | more);
+  }
+
+  // Lets the bytes still queued for the peer go out (a while at most), so
+  // that a reply the printer sent never turns the close into a reset that
+  // drops them.
+  void Drain() const {
+    const auto deadline = Clock::now() + kDrainTimeout;
+    char sink[4096];
+    for (useconds_t pause = 100;; pause = std::min<useconds_t>(pause * 2, 20000)) {
+      // Unread replies make the close a reset: read them away.
+      while (::read(Out().Fd(), sink, sizeof sink) > 0) {
+      }
+      int queued = 0;
+      if (::ioctl(Out().Fd(), SIOCOUTQ, &queued) != 0 || queued == 0 || Clock::now() >= deadline) {
+        return;
+      }
+      ::usleep(pause);
+    }
+  }
+};
+
 }  // namespace
 
-Err OpenTcp(const std::string& address, FileObject* f, std::string* why) {
+Err OpenTcp(const Named& t, const Opening&, const Driver& driver, Opened* out) {
   int fd = -1;
-  if (Err err = ConnectTcp(address, &fd, why); err != kErrSuccess) return err;
+  if (Err err = ConnectTcp(t.rest, &fd, &out->why); err != kErrSuccess) return err;
   // Each write is a whole command or block: out at once, not held back until
   // the printer acknowledges the one before (a printer that delays its
   // acknowledgements would hold every command of a label).
   const int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  f->fd = fd;
-  f->socket = true;
+  out->target.reset(new (std::nothrow) TcpTarget(driver, fd, t.target));
+  if (!out->target) {
+    ::close(fd);
+    return kErrNotEnoughMemory;
+  }
   return kErrSuccess;
 }
 
-Err ProbeTcp(const std::string& address, std::string* why) {
+Err ProbeTcp(const Named& t, std::string*, std::string* why) {
   int fd = -1;
-  const Err err = ConnectTcp(address, &fd, why);
+  const Err err = ConnectTcp(t.rest, &fd, why);
   if (err == kErrSuccess) ::close(fd);
   return err;
-}
-
-ssize_t SendTcp(const FileObject* f, const unsigned char* data, std::size_t size) {
-  // A whole block of the send path is a file or a download under way: more
-  // follows at once, so the system may fill its segments; the short last
-  // block (or a command) pushes it all out. A stream that ends on a block
-  // boundary goes out after the system's 200 ms.
-  const int more = size == kStreamBlock ? MSG_MORE : 0;
-  return ::send(f->fd, data, size, MSG_NOSIGNAL | more);
-}
-
-void DrainTcp(const FileObject* f) {
-  if (f->cut) return;  // cancelled or failed: nothing is waited for
-  const auto deadline = Clock::now() + kDrainTimeout;
-  char sink[4096];
-  for (useconds_t pause = 100;; pause = std::min<useconds_t>(pause * 2, 20000)) {
-    // Unread replies make the close a reset: read them away.
-    while (::read(f->fd, sink, sizeof sink) > 0) {
-    }
-    int queued = 0;
-    if (::ioctl(f->fd, SIOCOUTQ, &queued) != 0 || queued == 0 || Clock::now() >= deadline) return;
-    ::usleep(pause);
-  }
 }
 
 }  // namespace zvx::os::posix

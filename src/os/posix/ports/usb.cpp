@@ -1,11 +1,12 @@
 // A USB printer named by its serial number ("usblp:SERIAL"), or the first one
-// ("usblp:"), or as CUPS writes its address ("usb://MAKE/MODEL?serial=S").
+// ("usblp:"), or as CUPS writes its address ("usb://MAKE/MODEL?serial=S"):
+// found among the printer-class devices and opened as its device.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
 
-#include "os/posix/ports/port_targets.h"
+#include "os/posix/ports/kinds.h"
 #include "os/posix/ports/usb_printers.h"
 
 namespace zvx::os::posix {
@@ -77,8 +78,7 @@ bool Matches(const Wanted& w, const DeviceId& id) {
   return true;
 }
 
-}  // namespace
-
+// The device path of the printer `target` names, or why there is none.
 Err FindUsbPrinter(const std::string& target, std::string* path, std::string* why) {
   Wanted w;
   if (target.rfind("usblp:", 0) == 0) {
@@ -99,6 +99,21 @@ Err FindUsbPrinter(const std::string& target, std::string* path, std::string* wh
   }
   *path = found->path;
   return kErrSuccess;
+}
+
+}  // namespace
+
+Err OpenUsb(const Named& t, const Opening& how, const Driver& driver, Opened* out) {
+  std::string path;
+  if (Err err = FindUsbPrinter(t.target, &path, &out->why); err != kErrSuccess) return err;
+  return OpenPath(path, how, driver, out);
+}
+
+Err ProbeUsb(const Named& t, std::string* where, std::string* why) {
+  std::string path;
+  if (Err err = FindUsbPrinter(t.target, &path, why); err != kErrSuccess) return err;
+  if (path != *where) *where += " (" + path + ")";
+  return ProbePath(path, why);
 }
 
 }  // namespace zvx::os::posix

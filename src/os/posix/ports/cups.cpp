@@ -4,20 +4,18 @@
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "os/posix/ports/port_targets.h"
-#include "os/posix/posix_api.h"
+#include "os/posix/kernel/objects.h"
+#include "os/posix/ports/kinds.h"
+#include "os/posix/ports/stream.h"
 
 namespace zvx::os::posix {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kConnectTimeoutMs = 5000;
 // The longest a request to the server (a job created, finished, cancelled;
@@ -25,6 +23,7 @@ constexpr int kConnectTimeoutMs = 5000;
 constexpr double kServerTimeoutSeconds = 30;
 // A write waiting for the server looks at the abort flag this often.
 constexpr double kAbortCheckSeconds = 0.1;
+constexpr const char* kNoServer = "the CUPS server cannot be reached";
 
 // A queue name as CUPS makes them: printable, no space, no '/', '#' or '?'
 // (which would name another resource of the server than the queue).
@@ -52,60 +51,57 @@ void CancelJob(const std::string& target, const std::string& queue, int id, cons
   httpClose(http);
 }
 
-class CupsJob final : public PortJob {
+class CupsTarget final : public WatchedTarget {
  public:
-  CupsJob(std::string target, std::string queue, http_t* http, int id)
-      : target_(std::move(target)), queue_(std::move(queue)), http_(http), id_(id) {
+  CupsTarget(const Driver& driver, std::string target, std::string queue, http_t* http, int id)
+      : WatchedTarget(driver),
+        target_(std::move(target)),
+        queue_(std::move(queue)),
+        http_(http),
+        id_(id) {
     httpSetTimeout(http_, kAbortCheckSeconds, &KeepWaiting, this);
   }
-  ~CupsJob() override {
-    if (!ended_ && (broken_ || Aborted())) Cancel("CloseHandle");
+  ~CupsTarget() override { httpClose(http_); }
+
+  void Cancel() override {
+    if (!ended_) CancelAs("WriteFile");
+  }
+
+  void Finish() override {
+    if (!ended_ && (broken_ || driver_.Aborted())) CancelAs("CloseHandle");
     deadline_ = Clock::now() + std::chrono::seconds(static_cast<int>(kServerTimeoutSeconds));
     if (!ended_ && cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       LogMessage("CloseHandle", target_.c_str(), cupsLastErrorString());
     }
-    httpClose(http_);
-  }
-  CupsJob(const CupsJob&) = delete;
-  CupsJob& operator=(const CupsJob&) = delete;
-
-  Err Write(FileObject* f, const unsigned char* data, std::uint32_t size, std::uint32_t* written,
-            const Overlapped* ov) override {
-    abort_ = ov->abort;
-    const std::uint64_t budget = WriteBudgetMs(f, size);
-    deadline_ =
-        budget == 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(budget);
-    std::uint32_t done = 0;
-    Err err = kErrSuccess;
-    TransferBegins();
-    // One request write: libcups waits for the server in steps of 100 ms,
-    // asking KeepWaiting after each, so a Cancel ends it within one step.
-    if (!Aborted() && !broken_) {
-      if (cupsWriteRequestData(http_, reinterpret_cast<const char*>(data), size) ==
-          HTTP_STATUS_CONTINUE) {
-        done = size;
-        TransferProgress();
-      } else {
-        // The request is cut off somewhere inside: the job cannot go on.
-        broken_ = true;
-        if (!Aborted()) LogMessage("WriteFile", target_.c_str(), FailureText());
-      }
-    }
-    if (broken_ && done == 0 && !Aborted()) err = kErrGenFailure;
-    if (Aborted() && !ended_) Cancel("WriteFile");
-    if (done == size || Aborted()) TransferEnds();
-    f->cut = done < size;
-    *written = done;
-    return err;
+    WatchedTarget::Finish();
   }
 
  private:
-  bool Aborted() const { return abort_ && abort_->load(); }
+  Err Transfer(const unsigned char* data, std::uint32_t size, Clock::time_point deadline,
+               std::uint32_t* written) override {
+    deadline_ = deadline;
+    std::uint32_t done = 0;
+    // One request write: libcups waits for the server in steps of 100 ms,
+    // asking KeepWaiting after each, so a Cancel ends it within one step.
+    if (!driver_.Aborted() && !broken_) {
+      if (cupsWriteRequestData(http_, reinterpret_cast<const char*>(data), size) ==
+          HTTP_STATUS_CONTINUE) {
+        done = size;
+        Progress();
+      } else {
+        // The request is cut off somewhere inside: the job cannot go on.
+        broken_ = true;
+        if (!driver_.Aborted()) LogMessage("WriteFile", target_.c_str(), FailureText());
+      }
+    }
+    *written = done;
+    return broken_ && done == 0 && !driver_.Aborted() ? kErrGenFailure : kErrSuccess;
+  }
 
   // Asked by libcups each time the server has taken nothing for a while.
   static int KeepWaiting(http_t*, void* self) {
-    auto* job = static_cast<CupsJob*>(self);
-    return !job->Aborted() && Clock::now() < job->deadline_;
+    auto* job = static_cast<CupsTarget*>(self);
+    return !job->driver_.Aborted() && Clock::now() < job->deadline_;
   }
 
   const char* FailureText() const {
@@ -114,7 +110,7 @@ class CupsJob final : public PortJob {
     return e ? std::strerror(e) : "the server ended the request";
   }
 
-  void Cancel(const char* what) {
+  void CancelAs(const char* what) {
     ended_ = true;
     CancelJob(target_, queue_, id_, what);
   }
@@ -123,55 +119,56 @@ class CupsJob final : public PortJob {
   const std::string queue_;
   http_t* const http_;
   const int id_;
-  const std::atomic<bool>* abort_ = nullptr;
   Clock::time_point deadline_ = Clock::time_point::max();
   bool broken_ = false;  // a write failed part-way: the job cannot be finished
   bool ended_ = false;   // cancelled
 };
 
+bool CheckQueueName(const std::string& queue, std::string* why) {
+  if (IsQueueName(queue)) return true;
+  *why = "not a CUPS queue name";
+  return false;
+}
+
 }  // namespace
 
-Err OpenCups(const std::string& queue, FileObject* f, std::string* why) {
-  if (!IsQueueName(queue)) {
-    *why = "not a CUPS queue name";
-    return kErrFileNotFound;
-  }
+Err OpenCups(const Named& t, const Opening&, const Driver& driver, Opened* out) {
+  const std::string& queue = t.rest;
+  if (!CheckQueueName(queue, &out->why)) return kErrFileNotFound;
   http_t* http = Connect();
   if (!http) {
-    *why = "the CUPS server cannot be reached";
+    out->why = kNoServer;
     return kErrFileNotFound;
   }
   const int id = cupsCreateJob(http, queue.c_str(), "zvxlab", 0, nullptr);
   if (id == 0) {
-    *why = cupsLastErrorString();
+    out->why = cupsLastErrorString();
     httpClose(http);
     return kErrFileNotFound;
   }
   if (cupsStartDocument(http, queue.c_str(), id, "zvxlab", CUPS_FORMAT_RAW, 1) !=
       HTTP_STATUS_CONTINUE) {
-    *why = cupsLastErrorString();
+    out->why = cupsLastErrorString();
     httpClose(http);
-    CancelJob(f->path, queue, id, "OpenPort");
+    CancelJob(t.target, queue, id, "OpenPort");
     return kErrFileNotFound;
   }
-  f->job.reset(new (std::nothrow) CupsJob(f->path, queue, http, id));
-  if (!f->job) {
-    *why = "out of memory";
+  out->target.reset(new (std::nothrow) CupsTarget(driver, t.target, queue, http, id));
+  if (!out->target) {
+    out->why = "out of memory";
     httpClose(http);
-    CancelJob(f->path, queue, id, "OpenPort");
+    CancelJob(t.target, queue, id, "OpenPort");
     return kErrNotEnoughMemory;
   }
   return kErrSuccess;
 }
 
-Err ProbeCups(const std::string& queue, std::string* why) {
-  if (!IsQueueName(queue)) {
-    *why = "not a CUPS queue name";
-    return kErrFileNotFound;
-  }
+Err ProbeCups(const Named& t, std::string*, std::string* why) {
+  const std::string& queue = t.rest;
+  if (!CheckQueueName(queue, why)) return kErrFileNotFound;
   http_t* http = Connect();
   if (!http) {
-    *why = "the CUPS server cannot be reached";
+    *why = kNoServer;
     return kErrFileNotFound;
   }
   char uri[HTTP_MAX_URI];

@@ -1,0 +1,27 @@
+// A port opened by OpenPort: its target, driven by the classic connection,
+// and the serial line state it keeps (serial.cpp).
+#pragma once
+
+#include <memory>
+
+#include "os/os.h"
+#include "os/posix/ports/target.h"
+
+namespace zvx::os::posix {
+
+struct Port {
+  // The watcher's stall clock, one for the process, and the connection's
+  // abort flag, which comes with each write (Overlapped::abort): WriteFile
+  // points the driver at it before the target writes.
+  Driver driver;
+  std::unique_ptr<Target> target;
+  // A serial port name whose target is neither a terminal nor a regular file
+  // (a TCP connection, a queue, a pipe, a USB printer): its line settings
+  // are kept, not applied, so that the port is set up as a line is.
+  bool keepsLine = false;
+  Dcb line{};
+  bool timeoutsSet = false;  // SetCommTimeouts was called; else the device time-outs
+  CommTimeouts timeouts{};
+};
+
+}  // namespace zvx::os::posix
