@@ -240,7 +240,6 @@ TEST_F(ChangeCopiesTest, ALinkGivenAsTheJobIsReplacedAndTheFileItNamedKept) {
     ASSERT_EQ(::chmod("jobs/job.prn", 0640), 0);
     fs::create_symlink(row.target, row.link);
     EXPECT_EQ(ChangeCopies(row.link, 9), 0);
-<<<<<<< HEAD
     EXPECT_FALSE(fs::is_symlink(row.link));
     EXPECT_SAME_BYTES(ReadFileBytes(row.link), "#BD##CP#9;rest");
     EXPECT_SAME_BYTES(ReadFileBytes("jobs/job.prn"), "#BD##CP#1;rest");
@@ -248,11 +247,6 @@ TEST_F(ChangeCopiesTest, ALinkGivenAsTheJobIsReplacedAndTheFileItNamedKept) {
     ASSERT_EQ(::stat(row.link, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_FALSE(fs::exists("PrnTmp"));
-=======
-    EXPECT_TRUE(fs::is_symlink(row.link));
-    EXPECT_EQ(fs::read_symlink(row.link), row.target);
-    EXPECT_SAME_BYTES(ReadFileBytes("jobs/job.prn"), "#BD##CP#9;rest");
->>>>>>> main
     fs::remove(row.link);
   }
 }
