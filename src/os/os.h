@@ -4,7 +4,8 @@
 // of operations, `OsApi`, made from the list in operations.h (which says what
 // each operation does on each back-end). The win32 back-end fills it with real
 // Win32 calls, the posix back-end maps the same operations onto Linux. Tests
-// may install a wrapping table (see fault.h) that makes any chosen call fail.
+// may install a wrapping table (tests/fault/fault.h) that makes any chosen call
+// fail: InstallApi is the seam, and the library carries nothing of the wrapper.
 //
 // Conventions:
 // - Operations that can fail return an `Err`: 0 on success, otherwise a Win32

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <new>
 
-#include "transport/connection.h"
 #include "transport/send.h"
 
 namespace zvx::watch {
@@ -119,8 +118,6 @@ bool ThreadOpen::InitInstance() {
   dialog_->DoModal();
   return false;
 }
-
-WatchDialog* CurrentWatchDialog() { return transport::Conn().dialog; }
 
 void ArmWatchTarget(bool armed) {
   WatchTarget& t = Target();

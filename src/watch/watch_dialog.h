@@ -56,9 +56,6 @@ class ThreadOpen {
   os::Handle thread_ = os::kInvalidHandle;
 };
 
-// The watch dialog of the open connection (tests press its buttons), or null.
-WatchDialog* CurrentWatchDialog();
-
 // What a Cancel from another thread (RequestAbort) needs of the watcher, kept
 // apart from the dialog object under one small lock shared with OpenPort and
 // ClosePort, so that it never touches a dialog being built or freed.

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/capture.h"
 #include "transport/send.h"
 #include "watch/retry_dialog.h"

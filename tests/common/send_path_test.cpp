@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/capture.h"
 #include "support/com1_printer.h"
 #include "transport/connection.h"

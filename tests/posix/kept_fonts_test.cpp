@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/posix/kept_fonts.h"
 #include "support/text_call.h"
 #include "zvxlab.h"
 
 namespace zvx {
 namespace {
 
-using os::posix::KeptFontCount;
-using os::posix::KeptGlyphBytes;
+using test::KeptFontCount;
+using test::KeptGlyphBytes;
 using test::TextArgs;
 
 class KeptFontsTest : public test::CaptureTest {
