@@ -1,24 +1,20 @@
 # cmake -P check_exports.cmake: fails unless the built library (unstripped)
-# exports exactly its names, undecorated, and holds none of the fault
-# injector's symbols. Inputs: LIBRARY (the .so or the DLL), NM, OBJDUMP (DLLs),
-# DEF (the .def file), LINUX_ONLY (names the .so exports besides, ;-separated),
-# FAULT (the injector's archive).
-file(STRINGS ${DEF} lines REGEX "^[ \t]+[A-Za-z_]")
-set(expected "")
-foreach(line ${lines})
-  string(STRIP "${line}" name)
-  list(APPEND expected ${name})
-endforeach()
+# exports exactly the names of the exports' list, undecorated, and holds none
+# of the fault injector's symbols. Inputs: LIBRARY (the .so or the DLL), NM,
+# OBJDUMP (DLLs), EXPORTS (the list), FAULT (the injector's archive).
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/exports.cmake)
+zvx_read_exports(${EXPORTS} dll_names so_names def_text)
 
 if(LIBRARY MATCHES "\\.(DLL|dll)$")
+  set(expected ${dll_names})
   # The export name table of the PE header.
   execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" table "${dump}")
   string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" entries "${table}")
   set(prefix "\t\\[ *[0-9]+\\] ")
 else()
+  set(expected ${so_names})
   # The dynamic symbols the .so defines.
-  list(APPEND expected ${LINUX_ONLY})
   execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE dump
                   COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCHALL "[0-9a-f]+ [A-Za-z] [^\n]+" entries "${dump}")

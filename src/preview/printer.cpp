@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "commands/printer_limits.h"
 #include "preview/commands.h"
 #include "preview/fields.h"
 #include "preview/pcx.h"
@@ -25,7 +26,6 @@ constexpr int kDefaultWidth = 832;    // 4 inches at 203 dpi
 constexpr int kDefaultLength = 1218;  // 6 inches
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxLength = 8192;
-constexpr int kMaxMultiplier = 24;
 constexpr int kMaxSets = 65535;                     // label sets or copies of one print command
 constexpr int kMaxFormDepth = 8;                    // forms recalled from forms
 constexpr long long kMaxRecalledCommands = 100000;  // run from recalled forms in one stream
@@ -364,8 +364,9 @@ void Printer::Text(const Item& item, std::string_view args) {
       !Ints({f[0], f[1], f[2], f[4], f[5]}, {&t.x, &t.y, &t.rotation, &t.h, &t.v}))
     return Skip(item, "expected T x,y,rotation,font,h,v,N|R,data");
   if (t.rotation < 0 || t.rotation > 3) return Skip(item, "rotation must be 0 to 3");
+  using commands::kMaxMultiplier;
   if (t.h < 1 || t.h > kMaxMultiplier || t.v < 1 || t.v > kMaxMultiplier)
-    return Skip(item, "multipliers must be 1 to 24");
+    return Skip(item, "multipliers must be 1 to " + std::to_string(kMaxMultiplier));
   const std::string_view font = f[3];
   if (font.size() != 1 ||
       !((font[0] >= '1' && font[0] <= '5') || (font[0] >= 'A' && font[0] <= 'Z') || font[0] == 'a'))

@@ -57,7 +57,7 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
   const os::OsApi& api = os::Api();
   switch (msg) {
     case os::DialogMsg::kInit:
-      window_.store(w);
+      SetWindow(w);
       if (WindowCreated(w)) return OnMessage(w, os::DialogMsg::kCommand, os::kWatchCancelButtonId);
       api.SetTimer(w, kWatchTimerId, kWatchTimerMs);
       return true;
@@ -81,17 +81,12 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
       }
       return false;
     case os::DialogMsg::kNcDestroy:
-      window_.store(0);
+      SetWindow(0);
       WindowGone();
       api.SetEvent(closed_);
       return true;
   }
   return false;
-}
-
-bool WatchDialog::WindowExists() const {
-  os::Window w = window_.load();
-  return w != 0 && os::Api().IsWindow(w);
 }
 
 ThreadOpen::ThreadOpen(WatchDialog* dialog) : dialog_(dialog) {}

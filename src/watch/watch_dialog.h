@@ -2,17 +2,17 @@
 // runs it for as long as a connection is open.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "os/os.h"
+#include "watch/windowed_dialog.h"
 
 namespace zvx::watch {
 
 inline constexpr int kWatchTimerId = 1;
 inline constexpr std::uint32_t kWatchTimerMs = 100;
 
-class WatchDialog final : public os::DialogLogic {
+class WatchDialog final : public WindowedDialog {
  public:
   // The dialog only signals the two events; it does not own them.
   WatchDialog(os::Handle readyEvent, os::Handle closedEvent);
@@ -22,14 +22,9 @@ class WatchDialog final : public os::DialogLogic {
 
   bool OnMessage(os::Window w, os::DialogMsg msg, int id) override;
 
-  // The dialog's window while it exists, else 0.
-  os::Window GetWindow() const { return window_.load(); }
-  bool WindowExists() const;
-
  private:
   os::Handle ready_;
   os::Handle closed_;
-  std::atomic<os::Window> window_{0};
 };
 
 class ThreadOpen {
