@@ -3,8 +3,6 @@
 #include <mutex>
 #include <new>
 
-#include "transport/send.h"
-
 namespace zvx::watch {
 
 namespace {
@@ -42,8 +40,8 @@ void WindowGone() {
 
 }  // namespace
 
-WatchDialog::WatchDialog(os::Handle readyEvent, os::Handle closedEvent)
-    : ready_(readyEvent), closed_(closedEvent) {}
+WatchDialog::WatchDialog(os::Handle readyEvent, os::Handle closedEvent, std::atomic<bool>* abort)
+    : ready_(readyEvent), closed_(closedEvent), abort_(abort) {}
 
 std::intptr_t WatchDialog::DoModal() {
   std::intptr_t result = os::Api().RunModalDialog(os::kWatchDialogTemplate, this);
@@ -71,7 +69,7 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
       return true;
     case os::DialogMsg::kCommand:
       if (id == os::kWatchCancelButtonId) {
-        transport::RequestAbort();
+        abort_->store(true);
         api.EndDialog(w, os::kIdOk);
         return true;
       }

@@ -2,6 +2,7 @@
 // runs it for as long as a connection is open.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "os/os.h"
@@ -14,8 +15,9 @@ inline constexpr std::uint32_t kWatchTimerMs = 100;
 
 class WatchDialog final : public WindowedDialog {
  public:
-  // The dialog only signals the two events; it does not own them.
-  WatchDialog(os::Handle readyEvent, os::Handle closedEvent);
+  // The dialog only signals the two events and, on Cancel, sets the abort
+  // flag; it owns none of them.
+  WatchDialog(os::Handle readyEvent, os::Handle closedEvent, std::atomic<bool>* abort);
 
   // Runs the dialog modally on the calling thread; returns its end result.
   std::intptr_t DoModal();
@@ -25,6 +27,7 @@ class WatchDialog final : public WindowedDialog {
  private:
   os::Handle ready_;
   os::Handle closed_;
+  std::atomic<bool>* abort_;
 };
 
 class ThreadOpen {
