@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/capture.h"
 #include "support/same_bytes.h"
 #include "transport/send.h"
