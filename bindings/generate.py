@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Reads the public headers (zvxlab.h, zvxlab_codes.h) and writes what the
-language bindings need from them: every export's signature, the version and
-the result codes with their names and texts.
+"""Reads the public headers (zvxlab.h, zvxlab_codes.h) and the printer's
+limits (src/commands/printer_limits.h) and writes what the language bindings
+need from them: every export's signature, the version, the result codes with
+their names and texts, and the longest text of each field.
 
-    generate.py python INCLUDE_DIR OUT   the data module of the Python package
-    generate.py csharp INCLUDE_DIR OUT   the DllImport declarations and constants for C#
+    generate.py python ROOT OUT   the data module of the Python package
+    generate.py csharp ROOT OUT   the DllImport declarations and constants for C#
 
-The headers are the one source: a binding never types a signature or a code
-of its own. Beside them, this file holds the checks both bindings make before
-a call (field limits, buffer reads, the font argument), written once here.
+ROOT is the source tree (or a copy holding those three files). The headers
+are the one source: a binding never types a signature, a code or a limit of
+its own. Beside them, this file holds the checks both bindings make before a
+call (which limit each field has, buffer reads, the font argument), written
+once here.
 """
 import os
 import re
@@ -17,20 +20,21 @@ import sys
 PROTOTYPE = re.compile(r"ZVX_API\s+(int|void)\s+ZVX_CALL\s+(\w+)\s*\(([^)]*)\);", re.S)
 CODE = re.compile(r'X\((-?\d+), (\w+), "((?:[^"\\]|\\.)*)", "((?:[^"\\]|\\.)*)"\)')
 PARAM = re.compile(r"^(const char\*|const void\*|char\*|unsigned int|int|char)\s*(\w+)$")
+LIMIT = re.compile(r"inline constexpr [\w:]+ (k\w+) = (\d+);")
 
-# The longest text each field takes, in bytes, as zvxlab.h gives it (the
-# library refuses longer ones): the bindings refuse them before the call.
-NAME_LIMIT = 16
+# The longest text each field takes, in bytes: the constant of
+# printer_limits.h the library refuses longer ones by. The bindings refuse
+# them before the call.
 LIMITS = {
-    ("ZVX_DrawText", "text"): 100,
-    ("ZVX_DrawBarcode", "data"): 100,
-    ("ZVX_DefineVariable", "p4"): 100,
-    ("ZVX_DefineCounter", "p4"): 100,
-    ("ZVX_DefineCounter", "p5"): 100,
-    ("ZVX_DrawBar2D_Pdf417", "data"): 2710,
-    **{(f, "name"): NAME_LIMIT for f in ("ZVX_FormDownload", "ZVX_FormDel", "ZVX_ExecForm", "ZVX_PcxGraphicsDel",
-                                         "ZVX_PcxGraphicsDownload", "ZVX_DrawPcxGraphics",
-                                         "ZVX_DrawTextTrueTypeW")},
+    ("ZVX_DrawText", "text"): "kMaxQuotedText",
+    ("ZVX_DrawBarcode", "data"): "kMaxQuotedText",
+    ("ZVX_DefineVariable", "p4"): "kMaxQuotedText",
+    ("ZVX_DefineCounter", "p4"): "kMaxQuotedText",
+    ("ZVX_DefineCounter", "p5"): "kMaxQuotedText",
+    ("ZVX_DrawBar2D_Pdf417", "data"): "kMaxPdf417Data",
+    **{(f, "name"): "kMaxStoredName" for f in ("ZVX_FormDownload", "ZVX_FormDel", "ZVX_ExecForm",
+                                               "ZVX_PcxGraphicsDel", "ZVX_PcxGraphicsDownload",
+                                               "ZVX_DrawPcxGraphics", "ZVX_DrawTextTrueTypeW")},
 }
 
 # Calls that read a count of bytes from their buffer: the arguments whose
@@ -50,11 +54,18 @@ def _posix_only_ranges(header):
     return [(m.start(), m.end()) for m in re.finditer(r"#if !defined\(_WIN32\).*?#endif", header, re.S)]
 
 
-def read_api(include_dir):
-    with open(os.path.join(include_dir, "zvxlab.h"), encoding="utf-8") as f:
-        header = f.read()
-    with open(os.path.join(include_dir, "zvxlab_codes.h"), encoding="utf-8") as f:
-        codes_header = f.read()
+def read_api(root):
+    def read(*path):
+        with open(os.path.join(root, *path), encoding="utf-8") as f:
+            return f.read()
+
+    header = read("include", "zvxlab.h")
+    codes_header = read("include", "zvxlab_codes.h")
+    values = dict(LIMIT.findall(read("src", "commands", "printer_limits.h")))
+    if not set(LIMITS.values()) <= set(values):
+        raise SystemExit("generate.py: limits printer_limits.h lacks: %s"
+                         % (set(LIMITS.values()) - set(values)))
+    limits = {field: int(values[name]) for field, name in LIMITS.items()}
 
     version = tuple(
         int(re.search(r"#define ZVXLAB_VERSION_%s (\d+)" % part, header).group(1))
@@ -94,6 +105,7 @@ def read_api(include_dir):
         # (for 0, for a cancelled send, for anything else)
         "names": fallbacks("zvx_result_name"),
         "texts": fallbacks("zvx_result_text"),
+        "limits": limits,
     }
 
 
@@ -105,7 +117,7 @@ def python_module(api):
     out.append("FALLBACK_NAMES = %r" % (api["names"],))
     out.append("FALLBACK_TEXTS = %r" % (api["texts"],))
     out.append("# (function, argument) -> the longest text the field takes, in bytes")
-    out.append("LIMITS = %r" % (LIMITS,))
+    out.append("LIMITS = %r" % (api["limits"],))
     out.append("# function -> the arguments whose product is the count of bytes it reads")
     out.append("READS = %r" % (READS,))
     out.append("FONT = %r" % (FONT,))
@@ -184,7 +196,7 @@ def csharp_source(api):
         for t, a in args:
             if t == "const char*":
                 values.append("Zvxlab.Text(%s, %s, %s, %d)"
-                              % (_csharp_string(name), _csharp_string(a), a, LIMITS.get((name, a), 0)))
+                              % (_csharp_string(name), _csharp_string(a), a, api["limits"].get((name, a), 0)))
             elif t == "const void*" and name in READS:
                 values.append("Zvxlab.Buffer(%s, %s, (long)%s)"
                               % (_csharp_string(name), a, " * (long)".join(READS[name])))

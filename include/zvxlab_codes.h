@@ -9,7 +9,14 @@
  *
  * ZVXLAB_RESULT_CODES(X) calls X(value, name, functions, meaning) once per
  * code, in descending order. A value appears once: where two functions share
- * it, or one value has two meanings, the meaning says so. */
+ * it, or one value has two meanings, the meaning says so.
+ *
+ * To add a code: one X row below, in its place by value, giving the value,
+ * its name (ZVX_E_ and what failed), the functions that return it and what it
+ * means. The constant, zvx_result_name, zvx_result_text and
+ * zvx_result_functions, `zvxlab codes` and the bindings' constants
+ * (bindings/generate.py) all follow from the row; the code that returns it
+ * uses the constant. */
 #ifndef ZVXLAB_CODES_H
 #define ZVXLAB_CODES_H
 

@@ -1,6 +1,7 @@
 """Builds the package with its data module (_api.py) made from the public
-headers: ../../include, or the folder ZVXLAB_INCLUDE_DIR names. An sdist
-carries the module made when it was packed, so a wheel builds from it alone."""
+headers and the printer's limits of the source tree: ../.., or the folder
+ZVXLAB_SOURCE_DIR names. An sdist carries the module made when it was packed,
+so a wheel builds from it alone."""
 import os
 import re
 import sys
@@ -10,16 +11,16 @@ from setuptools.command.build_py import build_py
 from setuptools.command.sdist import sdist
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-INCLUDE = os.environ.get("ZVXLAB_INCLUDE_DIR") or os.path.join(HERE, "..", "..", "include")
+ROOT = os.environ.get("ZVXLAB_SOURCE_DIR") or os.path.join(HERE, "..", "..")
 PACKED = os.path.join(HERE, "zvxlab", "_api.py")
 
 
 def api_module():
-    if os.path.exists(os.path.join(INCLUDE, "zvxlab.h")):
+    if os.path.exists(os.path.join(ROOT, "include", "zvxlab.h")):
         sys.path.insert(0, os.path.join(HERE, ".."))
         import generate  # bindings/generate.py
 
-        return generate.python_module(generate.read_api(INCLUDE))
+        return generate.python_module(generate.read_api(ROOT))
     with open(PACKED, encoding="utf-8") as f:
         return f.read()
 

@@ -6,15 +6,15 @@
 #include <cstdarg>
 #include <cstddef>
 
+#include "commands/printer_limits.h"
 #include "module/state_guard.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 
 namespace zvx::commands {
 
-inline constexpr std::size_t kQuotedTextSize = 105;  // room for a 100-character text
-inline constexpr std::size_t kMaxQuotedText = 100;
-inline constexpr std::size_t kMaxStoredName = 16;
+// Room for a quoted text field: the text, two quotes, CR LF and the NUL.
+inline constexpr std::size_t kQuotedTextSize = kMaxQuotedText + 5;
 
 // Formats a command into the command buffer, never past its end.
 class CommandWriter {

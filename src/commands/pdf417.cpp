@@ -5,6 +5,7 @@
 
 #include "commands/checks.h"
 #include "commands/frame.h"
+#include "commands/printer_limits.h"
 #include "transport/send.h"
 #include "zvxlab.h"
 #include "zvxlab_codes.h"
@@ -12,17 +13,15 @@
 namespace zvx::commands {
 namespace {
 
-constexpr std::size_t kMaxData = 2710;
-
 // The fixed fields (twelve numbers of at most eleven characters, and 24
 // letters, commas and the opening quote), the data, the closing quote with CR
 // LF, and the NUL.
-constexpr std::size_t kMaxCommand = 12 * 11 + 24 + kMaxData + 3 + 1;
+constexpr std::size_t kMaxCommand = 12 * 11 + 24 + kMaxPdf417Data + 3 + 1;
 static_assert(kMaxCommand <= static_cast<std::size_t>(transport::kBufferSize));
 
-// The data is present, holds at most kMaxData characters and no CR or LF.
+// The data is present, holds at most kMaxPdf417Data characters and no CR or LF.
 bool IsData(const char* data) {
-  return data && std::strlen(data) <= kMaxData && !HasLineBreak(data);
+  return data && std::strlen(data) <= kMaxPdf417Data && !HasLineBreak(data);
 }
 
 }  // namespace

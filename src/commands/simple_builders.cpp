@@ -1,6 +1,21 @@
 // The simple builders: one short command each, a row of the table below.
 // A row gives the export, its codes (closed, invalid, send), whether its
 // arguments pass, and the command format with its values.
+//
+// To add a simple builder:
+// - its row here;
+// - its declaration in include/zvxlab.h, saying what it sends and returns;
+// - its codes as rows of include/zvxlab_codes.h: closed and send, and
+//   invalid when it checks its arguments;
+// - its name in src/module/exports.txt, in its group (the export count in
+//   README.md and docs/behaviour.md then goes up by one: export_counts
+//   checks it);
+// - its bytes (and refusals) in tests/common/simple_builders_test.cpp, its
+//   closed and send codes in tests/common/builders_frame_test.cpp, a call in
+//   fuzz/builders_fuzz.cpp and in tests/preview/every_builder_test.cpp (and,
+//   for a command the preview does not know yet, its reading in
+//   src/preview/commands.cpp).
+// The bindings follow from the header.
 #include <cstdarg>
 
 #include "commands/banner.h"

@@ -2,6 +2,7 @@
 // caller's text quoted, whose CR LF ends the command.
 #include "commands/checks.h"
 #include "commands/frame.h"
+#include "commands/printer_limits.h"
 #include "zvxlab.h"
 #include "zvxlab_codes.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr FrameCodes kTextCodes{ZVX_E_DRAW_TEXT_CLOSED, ZVX_E_DRAW_TEXT_SEND};
 constexpr FrameCodes kBarcodeCodes{ZVX_E_DRAW_BARCODE_CLOSED, ZVX_E_BARCODE_OR_PDF417_SEND};
 
-constexpr int kMaxMultiplier = 24;
 constexpr int kFirstLetter = 'A';  // font values below it are resident-font numbers
 
 bool IsRotation(int rotation) { return InRange(rotation, 0, 3); }

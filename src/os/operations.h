@@ -1,9 +1,10 @@
 // The one list of the operations the core asks of the operating system.
 //
 // Everything else is made from it: the table `OsApi` (os.h), the back-ends'
-// declarations and tables, the fault wrapper with its `Op` enum and the
-// operation names (fault.h). To add an operation, add a row here and write
-// it in each back-end; the compiler finds every place that is still missing.
+// declarations and tables, and the tests' fault wrapper with its `Op` enum
+// and the operation names (tests/fault/fault.h). To add an operation, add a
+// row here and write it in each back-end; the compiler finds every place that
+// is still missing.
 //
 // X(name, result, (parameters), (arguments), fault, contract)
 // - fault: what the fault wrapper does with the operation:
@@ -12,7 +13,7 @@
 //   kHandle  it makes the handle *out (tracked until CloseHandle); a fault
 //            returns Fault::err with *out invalid;
 //   kNone    it cannot fail and is passed through;
-//   kCustom  the wrapper has its own code for it (fault.cpp).
+//   kCustom  the wrapper has its own code for it (tests/fault/fault.cpp).
 // - contract: on which thread it runs, whether it may block and for how
 //   long, what it returns.
 #pragma once

@@ -4,7 +4,8 @@
 // of operations, `OsApi`, made from the list in operations.h (which says what
 // each operation does on each back-end). The win32 back-end fills it with real
 // Win32 calls, the posix back-end maps the same operations onto Linux. Tests
-// may install a wrapping table (see fault.h) that makes any chosen call fail.
+// may install a wrapping table (tests/fault/fault.h) that makes any chosen call
+// fail: InstallApi is the seam, and the library carries nothing of the wrapper.
 //
 // Conventions:
 // - Operations that can fail return an `Err`: 0 on success, otherwise a Win32
@@ -28,17 +29,30 @@ using Window = std::intptr_t;  // 0 = no window
 inline constexpr Handle kInvalidHandle = -1;
 inline constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
-// Win32 error numbers the core tests for.
-inline constexpr Err kErrSuccess = 0;
-inline constexpr Err kErrFileNotFound = 2;
-inline constexpr Err kErrAccessDenied = 5;
-inline constexpr Err kErrNotEnoughMemory = 8;
-inline constexpr Err kErrGenFailure = 31;
-inline constexpr Err kErrSharingViolation = 32;
-inline constexpr Err kErrFileExists = 80;
-inline constexpr Err kErrInvalidParameter = 87;
-inline constexpr Err kErrIoIncomplete = 996;
-inline constexpr Err kErrIoPending = 997;
+// The Win32 error numbers the core and the back-ends name: X(constant,
+// number, the Windows name). The posix back-end returns them for errno; the
+// win32 back-end checks each number against the system's headers.
+// clang-format off
+#define ZVX_OS_ERRORS(X)                                        \
+  X(kErrSuccess,             0,    ERROR_SUCCESS)               \
+  X(kErrInvalidFunction,     1,    ERROR_INVALID_FUNCTION)      \
+  X(kErrFileNotFound,        2,    ERROR_FILE_NOT_FOUND)        \
+  X(kErrAccessDenied,        5,    ERROR_ACCESS_DENIED)         \
+  X(kErrInvalidHandle,       6,    ERROR_INVALID_HANDLE)        \
+  X(kErrNotEnoughMemory,     8,    ERROR_NOT_ENOUGH_MEMORY)     \
+  X(kErrGenFailure,          31,   ERROR_GEN_FAILURE)           \
+  X(kErrSharingViolation,    32,   ERROR_SHARING_VIOLATION)     \
+  X(kErrFileExists,          80,   ERROR_FILE_EXISTS)           \
+  X(kErrInvalidParameter,    87,   ERROR_INVALID_PARAMETER)     \
+  X(kErrDiskFull,            112,  ERROR_DISK_FULL)             \
+  X(kErrFilenameTooLong,     206,  ERROR_FILENAME_EXCED_RANGE)  \
+  X(kErrIoIncomplete,        996,  ERROR_IO_INCOMPLETE)         \
+  X(kErrIoPending,           997,  ERROR_IO_PENDING)            \
+  X(kErrInvalidWindowHandle, 1400, ERROR_INVALID_WINDOW_HANDLE)
+// clang-format on
+#define ZVX_OS_ERROR(name, number, windows) inline constexpr Err name = number;
+ZVX_OS_ERRORS(ZVX_OS_ERROR)
+#undef ZVX_OS_ERROR
 
 inline constexpr bool IsValid(Handle h) { return h != 0 && h != kInvalidHandle; }
 

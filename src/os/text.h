@@ -2,8 +2,9 @@
 //
 // The operations follow the Windows graphics calls they stand for. The win32
 // back-end calls GDI; the posix back-end draws with FreeType and fontconfig
-// on a device of 203 dots per inch. Tests may install a wrapping table (see
-// fault.h) that forces a measurement or makes a chosen call fail.
+// on a device of 203 dots per inch. Tests may install a wrapping table
+// (tests/fault/fault.h, through InstallText) that forces a measurement or
+// makes a chosen call fail.
 //
 // Conventions: objects (fonts, bitmaps) and device contexts are opaque
 // handles, 0 = none. Operations that make one return 0 on failure; the others

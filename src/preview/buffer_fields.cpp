@@ -4,11 +4,13 @@
 #include <climits>
 #include <iterator>
 
+#include "commands/printer_limits.h"
+
 namespace zvx::preview {
 
 namespace {
 
-constexpr int kMaxMultiplier = 24;
+using commands::kMaxMultiplier;
 
 std::optional<Field> Skip(Notes& notes, const Item& item, const std::string& why) {
   notes.Skip(item.line, why);
@@ -27,7 +29,7 @@ std::optional<Field> ReadText(const Item& item, std::string_view args, Notes& no
     return Skip(notes, item, "expected T x,y,rotation,font,h,v,N|R,data");
   if (t.rotation < 0 || t.rotation > 3) return Skip(notes, item, "rotation must be 0 to 3");
   if (t.h < 1 || t.h > kMaxMultiplier || t.v < 1 || t.v > kMaxMultiplier)
-    return Skip(notes, item, "multipliers must be 1 to 24");
+    return Skip(notes, item, "multipliers must be 1 to " + std::to_string(kMaxMultiplier));
   const std::string_view font = f[3];
   if (font.size() != 1 ||
       !((font[0] >= '1' && font[0] <= '5') || (font[0] >= 'A' && font[0] <= 'Z') || font[0] == 'a'))

@@ -186,7 +186,7 @@ int OpenConnection(int port) {
   if (!MakeEvent(&c.closedEvent)) return FailOpen(ZVX_E_NO_CLOSED_EVENT);
   c.overlapped.hEvent = os::kInvalidHandle;
   c.overlapped.abort = &c.abort;
-  c.dialog = module::NewObject<watch::WatchDialog>(c.readyEvent, c.closedEvent);
+  c.dialog = module::NewObject<watch::WatchDialog>(c.readyEvent, c.closedEvent, &c.abort);
   if (!c.dialog) return FailOpen(ZVX_E_NO_DIALOG_OBJECT);
   c.thread = module::NewObject<watch::ThreadOpen>(c.dialog);
   if (!c.thread) return FailOpen(ZVX_E_NO_THREAD_OBJECT);

@@ -10,7 +10,7 @@ bool RetryDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
   const os::OsApi& api = os::Api();
   switch (msg) {
     case os::DialogMsg::kInit:
-      window_.store(w);
+      SetWindow(w);
       api.SetTimer(w, kRetryTimerId, kRetryTimerMs);
       return true;
     case os::DialogMsg::kTimer:
@@ -22,7 +22,7 @@ bool RetryDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
       api.EndDialog(w, id);
       return true;
     case os::DialogMsg::kNcDestroy:
-      window_.store(0);
+      SetWindow(0);
       return true;
     case os::DialogMsg::kClose:
     case os::DialogMsg::kUserClose:
@@ -31,13 +31,8 @@ bool RetryDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
   return false;
 }
 
-bool RetryDialog::WindowExists() const {
-  os::Window w = window_.load();
-  return w != 0 && os::Api().IsWindow(w);
-}
-
 void RetryDialog::PressExit() const {
-  if (os::Window w = window_.load()) os::Api().PostCommand(w, os::kIdCancel);
+  if (os::Window w = GetWindow()) os::Api().PostCommand(w, os::kIdCancel);
 }
 
 RetryDialog& TheRetryDialog() {

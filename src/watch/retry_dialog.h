@@ -3,27 +3,22 @@
 // again), or with IDCANCEL on Exit.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "os/os.h"
+#include "watch/windowed_dialog.h"
 
 namespace zvx::watch {
 
 inline constexpr int kRetryTimerId = 1;
 inline constexpr std::uint32_t kRetryTimerMs = 2000;
 
-class RetryDialog final : public os::DialogLogic {
+class RetryDialog final : public WindowedDialog {
  public:
   std::intptr_t DoModal();
   bool OnMessage(os::Window w, os::DialogMsg msg, int id) override;
-  os::Window GetWindow() const { return window_.load(); }
-  bool WindowExists() const;
   // Presses Exit while the window is up (from any thread); else nothing.
   void PressExit() const;
-
- private:
-  std::atomic<os::Window> window_{0};
 };
 
 // The one process-wide open-retry dialog.

@@ -3,9 +3,6 @@
 #include <mutex>
 #include <new>
 
-#include "transport/connection.h"
-#include "transport/send.h"
-
 namespace zvx::watch {
 
 namespace {
@@ -43,8 +40,8 @@ void WindowGone() {
 
 }  // namespace
 
-WatchDialog::WatchDialog(os::Handle readyEvent, os::Handle closedEvent)
-    : ready_(readyEvent), closed_(closedEvent) {}
+WatchDialog::WatchDialog(os::Handle readyEvent, os::Handle closedEvent, std::atomic<bool>* abort)
+    : ready_(readyEvent), closed_(closedEvent), abort_(abort) {}
 
 std::intptr_t WatchDialog::DoModal() {
   std::intptr_t result = os::Api().RunModalDialog(os::kWatchDialogTemplate, this);
@@ -58,7 +55,7 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
   const os::OsApi& api = os::Api();
   switch (msg) {
     case os::DialogMsg::kInit:
-      window_.store(w);
+      SetWindow(w);
       if (WindowCreated(w)) return OnMessage(w, os::DialogMsg::kCommand, os::kWatchCancelButtonId);
       api.SetTimer(w, kWatchTimerId, kWatchTimerMs);
       return true;
@@ -72,7 +69,7 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
       return true;
     case os::DialogMsg::kCommand:
       if (id == os::kWatchCancelButtonId) {
-        transport::RequestAbort();
+        abort_->store(true);
         api.EndDialog(w, os::kIdOk);
         return true;
       }
@@ -83,17 +80,12 @@ bool WatchDialog::OnMessage(os::Window w, os::DialogMsg msg, int id) {
       }
       return false;
     case os::DialogMsg::kNcDestroy:
-      window_.store(0);
+      SetWindow(0);
       WindowGone();
       api.SetEvent(closed_);
       return true;
   }
   return false;
-}
-
-bool WatchDialog::WindowExists() const {
-  os::Window w = window_.load();
-  return w != 0 && os::Api().IsWindow(w);
 }
 
 ThreadOpen::ThreadOpen(WatchDialog* dialog) : dialog_(dialog) {}
@@ -120,8 +112,6 @@ bool ThreadOpen::InitInstance() {
   dialog_->DoModal();
   return false;
 }
-
-WatchDialog* CurrentWatchDialog() { return transport::Conn().dialog; }
 
 void ArmWatchTarget(bool armed) {
   WatchTarget& t = Target();

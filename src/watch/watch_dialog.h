@@ -6,30 +6,28 @@
 #include <cstdint>
 
 #include "os/os.h"
+#include "watch/windowed_dialog.h"
 
 namespace zvx::watch {
 
 inline constexpr int kWatchTimerId = 1;
 inline constexpr std::uint32_t kWatchTimerMs = 100;
 
-class WatchDialog final : public os::DialogLogic {
+class WatchDialog final : public WindowedDialog {
  public:
-  // The dialog only signals the two events; it does not own them.
-  WatchDialog(os::Handle readyEvent, os::Handle closedEvent);
+  // The dialog only signals the two events and, on Cancel, sets the abort
+  // flag; it owns none of them.
+  WatchDialog(os::Handle readyEvent, os::Handle closedEvent, std::atomic<bool>* abort);
 
   // Runs the dialog modally on the calling thread; returns its end result.
   std::intptr_t DoModal();
 
   bool OnMessage(os::Window w, os::DialogMsg msg, int id) override;
 
-  // The dialog's window while it exists, else 0.
-  os::Window GetWindow() const { return window_.load(); }
-  bool WindowExists() const;
-
  private:
   os::Handle ready_;
   os::Handle closed_;
-  std::atomic<os::Window> window_{0};
+  std::atomic<bool>* abort_;
 };
 
 class ThreadOpen {
@@ -55,9 +53,6 @@ class ThreadOpen {
   WatchDialog* dialog_;
   os::Handle thread_ = os::kInvalidHandle;
 };
-
-// The watch dialog of the open connection (tests press its buttons), or null.
-WatchDialog* CurrentWatchDialog();
 
 // What a Cancel from another thread (RequestAbort) needs of the watcher, kept
 // apart from the dialog object under one small lock shared with OpenPort and

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "fault/fault.h"
 #include "jobfile/markers.h"
-#include "os/fault.h"
 #include "support/bytes.h"
 #include "support/capture.h"
 #include "support/same_bytes.h"

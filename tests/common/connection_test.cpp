@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/capture.h"
 #include "support/same_bytes.h"
 #include "support/wait.h"

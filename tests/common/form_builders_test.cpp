@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/builder_cases.h"
 #include "transport/send.h"
 #include "zvxlab.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/bytes.h"
 #include "support/cancel.h"
 #include "support/capture.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/bytes.h"
 #include "support/cancel.h"
 #include "support/capture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "raster/pcx_row.h"
 #include "support/capture.h"
 #include "support/pcx_image.h"

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/capture.h"
 #include "support/case_name.h"
 #include "support/com1_printer.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/capture.h"
 #include "support/same_bytes.h"
 #include "support/text_call.h"

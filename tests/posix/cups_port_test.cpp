@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/build_dir.h"
 #include "support/cancel.h"
 #include "support/capture.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/posix/kept_fonts.h"
 #include "support/same_bytes.h"
 #include "support/text_call.h"
 #include "zvxlab.h"
@@ -17,8 +18,8 @@
 namespace zvx {
 namespace {
 
-using os::posix::KeptFontCount;
-using os::posix::KeptGlyphBytes;
+using test::KeptFontCount;
+using test::KeptGlyphBytes;
 using test::TextArgs;
 
 class KeptFontsTest : public test::CaptureTest {

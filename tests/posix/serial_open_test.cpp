@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/capture.h"
 #include "support/posix/pty.h"
 #include "support/same_bytes.h"

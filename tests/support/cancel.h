@@ -4,7 +4,7 @@
 // write ending at its time-out).
 #pragma once
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "transport/send.h"
 
 namespace zvx::test {

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 
 namespace zvx::test {
 

@@ -13,11 +13,12 @@
 #include <set>
 #include <string>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "support/capture.h"
 #include "support/case_name.h"
 #include "support/same_bytes.h"
 #include "support/wait.h"
+#include "support/watch_dialog.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "watch/retry_dialog.h"
@@ -32,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 using test::WaitFor;
 
 HWND WatchWindow() {
-  watch::WatchDialog* d = watch::CurrentWatchDialog();
+  watch::WatchDialog* d = test::CurrentWatchDialog();
   return d ? reinterpret_cast<HWND>(d->GetWindow()) : nullptr;
 }
 
@@ -192,7 +193,7 @@ TEST_F(WatchDialogTest, ClosePortEndsWindowAndThread) {
   EXPECT_EQ(ThreadsOfThisProcess(), before + 1);
   ClosePort();
   EXPECT_FALSE(::IsWindow(w));
-  EXPECT_EQ(watch::CurrentWatchDialog(), nullptr);
+  EXPECT_EQ(test::CurrentWatchDialog(), nullptr);
   EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 

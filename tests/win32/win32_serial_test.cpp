@@ -18,6 +18,7 @@
 #include "support/capture.h"
 #include "support/same_bytes.h"
 #include "support/wait.h"
+#include "support/watch_dialog.h"
 #include "transport/connection.h"
 #include "transport/send.h"
 #include "watch/watch_dialog.h"
@@ -134,7 +135,7 @@ TEST_F(SerialTest, StuckPrinterEndsOnCancel) {
     while (!done) {
       const DWORD started = sendStarted;
       if (started && ::GetTickCount() - started > 500) {
-        HWND w = reinterpret_cast<HWND>(watch::CurrentWatchDialog()->GetWindow());
+        HWND w = reinterpret_cast<HWND>(test::CurrentWatchDialog()->GetWindow());
         ::PostMessageW(::GetDlgItem(w, os::kWatchCancelButtonId), BM_CLICK, 0, 0);
         return;
       }

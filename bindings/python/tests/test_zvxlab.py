@@ -1,6 +1,6 @@
 """The Python package against the built library, through the capture file.
 
-Environment: ZVXLAB_LIBRARY (the library), ZVX_DEF (the exports' .def file),
+Environment: ZVXLAB_LIBRARY (the library), ZVX_EXPORTS (the exports' list),
 ZVX_C_SAMPLE (the C sample program), ZVX_SAME_OUTPUT (the comparing script).
 """
 import ctypes
@@ -25,11 +25,19 @@ def capture(tmp_path, monkeypatch):
     zvxlab.close_port()
 
 
+def listed_exports():
+    """(name, Linux only) for each export of the exports' list."""
+    with open(os.environ["ZVX_EXPORTS"], encoding="utf-8") as f:
+        rows = [line.split() for line in f if line.strip() and not line.startswith("#")]
+    return [(row[0], row[1:] == ["linux"]) for row in rows]
+
+
 def test_every_export_is_declared():
-    exports = [line.strip() for line in open(os.environ["ZVX_DEF"])
-               if line.startswith(" ") and not line.strip().startswith(";")]
+    listed = listed_exports()
+    exports = [name for name, linux_only in listed if not linux_only]
     lib = zvxlab.library()
-    assert len(exports) == 53
+    # The header declares exactly the listed exports, the Linux-only ones for Linux alone.
+    assert sorted((f[0], f[3]) for f in zvxlab._api.FUNCTIONS) == sorted(listed)
     for name in exports + ["RequestAbort"]:
         assert getattr(lib, name).argtypes is not None, name
         assert callable(getattr(zvxlab, name)) and callable(getattr(zvxlab, zvxlab.python_name(name)))

@@ -35,6 +35,11 @@ Err LastError() {
   return e != 0 ? e : ERROR_GEN_FAILURE;
 }
 
+// The numbers os.h gives the errors it names are the system's.
+#define ZVX_OS_ERROR_CHECK(name, number, windows) static_assert(name == windows, #name);
+ZVX_OS_ERRORS(ZVX_OS_ERROR_CHECK)
+#undef ZVX_OS_ERROR_CHECK
+
 // Devices are opened overlapped, so that a write waits within the port's
 // time-out. The capture file is opened for appending only (every write lands
 // at its end, nothing written is overwritten) and synchronously: a write to a

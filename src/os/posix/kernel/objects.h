@@ -74,14 +74,6 @@ T* FromHandle(Handle h) {
   return o->kind == T::kKind ? static_cast<T*>(o) : nullptr;
 }
 
-// Win32 error numbers the back-end returns besides those of os.h.
-inline constexpr Err kErrInvalidFunction = 1;
-inline constexpr Err kErrInvalidHandle = 6;
-inline constexpr Err kErrSharingViolation = 32;
-inline constexpr Err kErrDiskFull = 112;
-inline constexpr Err kErrFilenameTooLong = 206;
-inline constexpr Err kErrInvalidWindowHandle = 1400;
-
 // errno as the nearest Win32 error number.
 Err ErrnoToErr(int e);
 

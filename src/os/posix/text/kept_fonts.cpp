@@ -1,10 +1,6 @@
 #include "os/posix/text/kept_fonts.h"
 
-#include <mutex>
 #include <tuple>
-#include <vector>
-
-#include "os/posix/kernel/objects.h"
 
 namespace zvx::os {
 
@@ -22,32 +18,11 @@ auto Fields(const FontSpec& s) {
                     clipPrecision, quality,   pitchAndFamily};
 }
 
-struct Entry {
-  FontSpec spec;
-  std::string face;
-  std::unique_ptr<RealFont> font;
-};
-
-struct Store {
-  std::mutex mutex;
-  std::vector<Entry> fonts;  // the one given back longest ago first
-};
-
-// Made on first use and never destroyed: the unload hook frees the fonts
-// after the static objects are gone.
-Store& TheStore() { return Lasting<Store, struct KeptFontsTag>(); }
-
-std::size_t GlyphBytes(const std::vector<Entry>& fonts) {
-  std::size_t bytes = 0;
-  for (const auto& k : fonts) bytes += k.font->GlyphBytes();
-  return bytes;
-}
-
 }  // namespace
 
 std::unique_ptr<RealFont> TakeFont(const FontSpec& spec, const std::string& face) {
   {
-    Store& store = TheStore();
+    KeptFontStore& store = KeptFonts();
     std::lock_guard lock(store.mutex);
     auto& fonts = store.fonts;
     for (auto it = fonts.rbegin(); it != fonts.rend(); ++it) {
@@ -65,12 +40,12 @@ void GiveBackFont(const FontSpec& spec, const std::string& face,
                   std::unique_ptr<RealFont> font) noexcept {
   if (!font) return;
   try {
-    Store& store = TheStore();
+    KeptFontStore& store = KeptFonts();
     std::lock_guard lock(store.mutex);
     auto& fonts = store.fonts;
     fonts.reserve(kKeptFonts + 1);
     fonts.push_back({spec, face, std::move(font)});
-    while (fonts.size() > kKeptFonts || GlyphBytes(fonts) > kKeptGlyphBytes) {
+    while (fonts.size() > kKeptFonts || store.GlyphBytes() > kKeptGlyphBytes) {
       fonts.erase(fonts.begin());
     }
   } catch (...) {
@@ -78,24 +53,12 @@ void GiveBackFont(const FontSpec& spec, const std::string& face,
   }
 }
 
-std::size_t KeptFontCount() {
-  Store& store = TheStore();
-  std::lock_guard lock(store.mutex);
-  return store.fonts.size();
-}
-
-std::size_t KeptGlyphBytes() {
-  Store& store = TheStore();
-  std::lock_guard lock(store.mutex);
-  return GlyphBytes(store.fonts);
-}
-
 }  // namespace posix
 
 void ReleaseKeptFonts() {
-  posix::Store& store = posix::TheStore();
+  posix::KeptFontStore& store = posix::KeptFonts();
   std::lock_guard lock(store.mutex);
-  std::vector<posix::Entry>().swap(store.fonts);
+  std::vector<posix::KeptFont>().swap(store.fonts);
 }
 
 }  // namespace zvx::os

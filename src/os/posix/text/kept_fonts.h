@@ -10,8 +10,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "os/posix/kernel/objects.h"
 #include "os/posix/text/real_font.h"
 #include "os/text.h"
 
@@ -29,8 +32,27 @@ std::unique_ptr<RealFont> TakeFont(const FontSpec& spec, const std::string& face
 void GiveBackFont(const FontSpec& spec, const std::string& face,
                   std::unique_ptr<RealFont> font) noexcept;
 
-// The fonts waiting here and the bytes of their glyphs (for tests).
-std::size_t KeptFontCount();
-std::size_t KeptGlyphBytes();
+// A font waiting here, with the FontSpec and face name it was made for.
+struct KeptFont {
+  FontSpec spec;
+  std::string face;
+  std::unique_ptr<RealFont> font;
+};
+
+// The fonts waiting, the one given back longest ago first, under their lock.
+struct KeptFontStore {
+  std::mutex mutex;
+  std::vector<KeptFont> fonts;
+  // The bytes of their rendered glyphs (the lock held).
+  std::size_t GlyphBytes() const {
+    std::size_t bytes = 0;
+    for (const KeptFont& k : fonts) bytes += k.font->GlyphBytes();
+    return bytes;
+  }
+};
+
+// Made on first use and never destroyed: the unload hook frees the fonts
+// after the static objects are gone.
+inline KeptFontStore& KeptFonts() { return Lasting<KeptFontStore, KeptFontStore>(); }
 
 }  // namespace zvx::os::posix

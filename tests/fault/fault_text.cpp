@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 
 namespace zvx::os {
 

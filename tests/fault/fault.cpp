@@ -1,4 +1,4 @@
-#include "os/fault.h"
+#include "fault/fault.h"
 
 #include <algorithm>
 #include <map>

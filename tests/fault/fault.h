@@ -1,7 +1,9 @@
 // Fault injection for tests: tables of operations that wrap the native ones
 // (the OS table of os.h and the text table of text.h), let the Nth call of any
 // operation fail (or report a chosen result), record the text calls, and
-// count the handles, memory blocks and text objects still held.
+// count the handles, memory blocks and text objects still held. Installed
+// through the seams the library has for it (InstallApi, InstallText); only
+// tests link it, so the library ships nothing of it.
 #pragma once
 
 #include <cstdint>
