@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "os/fault.h"
+#include "fault/fault.h"
 #include "os/os.h"
 #include "support/capture.h"
 #include "support/wait.h"
