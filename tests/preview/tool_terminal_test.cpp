@@ -2,6 +2,7 @@
 // in a real terminal (a tmux server of the test's own), with the progress bar
 // moving and Ctrl-C ending a send with the Cancel code; copies on a job file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,26 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
             "zvxlab send: folder: read failed after 0 bytes: Is a directory\n");
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
   EXPECT_NE(ReadFileBytes("err.txt").find("port 1: -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos);
+}
+
+// A named pipe is sent as its writer gives it, to the writer's end; with no
+// writer (yet), Ctrl-C ends the wait.
+TEST_F(ToolTerminalTest, SendFromANamedPipeWaitsForItsWriterAndCtrlCEndsTheWait) {
+  ASSERT_EQ(::mkfifo("job.fifo", 0600), 0);
+  {
+    Terminal terminal(Tool() + " send --port 0 job.fifo");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Shell("printf 'N\\r\\nW1\\r\\n' >job.fifo"), 0);
+    const std::string end = terminal.WaitFor("EXIT=");
+    EXPECT_NE(end.find("EXIT=0"), std::string::npos) << end;
+    EXPECT_SAME_BYTES(ReadFileBytes("PBuffi.txt"), "N\r\nW1\r\n");
+  }
+  Terminal terminal(Tool() + " send --port 0 job.fifo");
+  std::this_thread::sleep_for(500ms);
+  terminal.Keys("C-c");
+  const std::string end = terminal.WaitFor("EXIT=");
+  EXPECT_NE(end.find("EXIT=1"), std::string::npos) << end;
+  EXPECT_NE(end.find("job.fifo: interrupted after 0 bytes"), std::string::npos) << end;
 }
 
 TEST_F(ToolTerminalTest, PortsSaysWhereEachPointsAndWhetherItAnswers) {

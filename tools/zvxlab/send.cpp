@@ -1,12 +1,14 @@
 // zvxlab send [--port N] FILE...: sends files unchanged through Pulse, with a
 // progress bar on a terminal; Ctrl-C presses Cancel.
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kPart = std::size_t{64} << 10;  // read from the file at a time
 constexpr std::size_t kPulseMax = 10240;              // the most one Pulse takes
 
+// Set by Ctrl-C: a wait for the file's next bytes (a pipe whose writer is
+// slow or not there yet) ends too.
+std::atomic<bool> g_interrupted{false};
+
 // Ctrl-C, taken by a thread of its own (sigwait) rather than a handler, so
 // that RequestAbort runs as an ordinary call. SIGUSR1 tells it to end.
 class CancelOnInterrupt {
@@ -39,7 +45,10 @@ class CancelOnInterrupt {
     // Blocked before the library starts its threads, which inherit the mask.
     pthread_sigmask(SIG_BLOCK, &set_, &old_);
     thread_ = std::thread([this] {
-      for (int sig = 0; sigwait(&set_, &sig) == 0 && sig == SIGINT;) RequestAbort();
+      for (int sig = 0; sigwait(&set_, &sig) == 0 && sig == SIGINT;) {
+        g_interrupted.store(true);
+        RequestAbort();
+      }
     });
   }
   ~CancelOnInterrupt() {
@@ -105,10 +114,13 @@ class Progress {
   Clock::time_point drawn_{};
 };
 
-// The file's descriptor, closed at the end of the send.
+// The file's descriptor, closed at the end of the send. Opened without
+// waiting: a named pipe with no writer yet opens at once, and its bytes are
+// waited for (WaitReadable), so that Ctrl-C can end the wait.
 class OpenFile {
  public:
-  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit OpenFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
   ~OpenFile() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -119,6 +131,16 @@ class OpenFile {
  private:
   const int fd_;
 };
+
+// Waits until `fd` has bytes or its end (a pipe's writer gone), looking at
+// Ctrl-C every 100 ms; false once Ctrl-C was pressed.
+bool WaitReadable(int fd) {
+  for (;;) {
+    if (g_interrupted.load()) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) return true;
+  }
+}
 
 // Sends one file; "" or what failed, in words: the file's own failures with
 // the system's reason, Pulse's as its result code.
@@ -132,8 +154,12 @@ std::string SendFile(const std::string& path) {
   std::vector<char> part(kPart);
   std::uint64_t done = 0;
   for (;;) {
+    if (!WaitReadable(file.Fd())) {
+      bar.Update(done, true);
+      return "interrupted after " + std::to_string(done) + " bytes, before the file ended";
+    }
     const ssize_t got = ::read(file.Fd(), part.data(), part.size());
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got < 0) {
       bar.Update(done, true);
       return "read failed after " + std::to_string(done) + " bytes: " + std::strerror(errno);
