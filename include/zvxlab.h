@@ -13,6 +13,13 @@
  * attempt without a prompt of its own (it opens a free port, else -1001),
  * and the other functions run; the waiting OpenPort then finds that
  * connection open (-4000).
+ *
+ * Processes: a child made by fork() after OpenPort holds a copy of the
+ * connection but not its watch thread. It should send nothing through it (its
+ * bytes would mix with the parent's); its ClosePort, or its exit, lets go of
+ * its copy at once and leaves the parent's connection as it is (nothing of
+ * the parent's transfer is finished or cancelled). A program that execs after
+ * fork keeps nothing: ports are closed on exec.
  */
 #ifndef ZVXLAB_H
 #define ZVXLAB_H

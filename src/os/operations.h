@@ -146,5 +146,9 @@
     "a symbolic link `to` is replaced, the file it named left unchanged. 0 or the error.")       \
   X(GetCurrentDirectory, std::uint32_t, (char* buf, std::uint32_t size), (buf, size), kValue,      \
     "Caller's thread; never blocks. GetCurrentDirectoryA: the length written (without NUL), the "  \
-    "length needed (with NUL) when `size` is too small, 0 on failure.")
+    "length needed (with NUL) when `size` is too small, 0 on failure.")                            \
+  /* ---- the process ---- */                                                                      \
+  X(GetCurrentProcessId, std::uint32_t, (), (), kNone,                                             \
+    "Any thread; never blocks. This process's id: a child made by fork (posix) has its own, and "  \
+    "there CloseHandle lets go of a port the parent opened without finishing it.")
 // clang-format on

@@ -174,6 +174,7 @@ int OpenConnection(int port) {
   if (IsPortOpen()) return ZVX_E_ALREADY_OPEN;
   if (port < 0 || port >= kPortCount) return ZVX_E_BAD_PORT_NUMBER;
   if (int r = OpenWithRetry(port); r != 0) return r;
+  c.owner = os::Api().GetCurrentProcessId();
   if (IsSerial(port)) {
     if (int r = SetUpSerialLine(); r != 0) return r;
   }
@@ -210,6 +211,19 @@ void CloseConnection() {
   c.commandBuffer = nullptr;
   api.Free(c.workBuffer);
   c.workBuffer = nullptr;
+  // A child made by fork after OpenPort holds a copy of the connection
+  // without its watch thread: it lets go of its copy of the port (the
+  // parent's transfer goes on untouched) and forgets the rest, waiting for
+  // nothing of the parent's.
+  if (c.owner != api.GetCurrentProcessId()) {
+    if (IsPortOpen()) api.CloseHandle(c.port);
+    c.port = os::kInvalidHandle;
+    c.dialog = nullptr;
+    c.thread = nullptr;
+    c.threadStarted = false;
+    c.readyEvent = c.closedEvent = c.overlapped.hEvent = os::kInvalidHandle;
+    return;
+  }
   if (IsPortOpen()) {
     api.ClearCommError(c.port);
     api.CloseHandle(c.port);

@@ -33,6 +33,7 @@ struct Connection {
   watch::WatchDialog* dialog = nullptr;
   watch::ThreadOpen* thread = nullptr;
   bool threadStarted = false;  // the watch thread runs (or ran) its dialog
+  std::uint32_t owner = 0;     // the process that opened it (a forked child does not own it)
 };
 
 // The connection; the one record all exports share.

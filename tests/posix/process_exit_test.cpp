@@ -40,8 +40,18 @@ int WaitForChild(pid_t pid, std::chrono::seconds limit) {
 
 class ProcessExitTest : public test::TempDirTest {};
 
+// Also a child made by fork after OpenPort: it ends (by exit, or ClosePort
+// then exit) without waiting for the parent's watch thread, and the parent's
+// connection goes on (its next command reaches the capture file).
 TEST_F(ProcessExitTest, EndsWithAPortLeftOpen) {
-  for (const char* mode : {"exit", "dlclose"}) {
+  const struct {
+    const char* mode;
+    const char* sent;
+  } kRuns[] = {{"exit", "N\r\n"},
+               {"dlclose", "N\r\n"},
+               {"fork-exit", "N\r\nN\r\n"},
+               {"fork-close", "N\r\nN\r\n"}};
+  for (const auto& [mode, sent] : kRuns) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -54,7 +64,7 @@ TEST_F(ProcessExitTest, EndsWithAPortLeftOpen) {
     }
     // A hang shows as a kill after several seconds; the process needs well under one.
     EXPECT_EQ(WaitForChild(pid, 10s), 0) << mode;
-    EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n") << mode;
+    EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), sent) << mode;
   }
 }
 

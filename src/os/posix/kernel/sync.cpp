@@ -1,4 +1,6 @@
-// Events, waits and threads on top of one mutex and condition variable.
+// Events, waits and threads on top of one mutex and condition variable; the process id.
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <new>
@@ -134,6 +136,8 @@ std::uint32_t ResumeThread(Handle h) {
 
 // Closes a thread handle: a thread never resumed is discarded without running;
 // one still running goes on by itself.
+std::uint32_t GetCurrentProcessId() { return static_cast<std::uint32_t>(::getpid()); }
+
 void CloseThread(ThreadObject* t) {
   bool join;
   {

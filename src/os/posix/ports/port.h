@@ -22,6 +22,10 @@ struct Port {
   Dcb line{};
   bool timeoutsSet = false;  // SetCommTimeouts was called; else the device time-outs
   CommTimeouts timeouts{};
+  // The process that opened it: a child made by fork shares the target's
+  // descriptor, and its close lets go of it without finishing the parent's
+  // transfer (no last bytes waited for, no job finished or cancelled).
+  std::uint32_t opener = 0;
 };
 
 }  // namespace zvx::os::posix

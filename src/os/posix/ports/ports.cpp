@@ -68,6 +68,7 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
   if (!f->port) return kErrNotEnoughMemory;
   Port& port = *f->port;
   port.driver.sink = &Watcher();
+  port.opener = GetCurrentProcessId();
   const Opening how{.serial = std::strncmp(name, "COM", 3) == 0,
                     .capture = disp == Disposition::kCreateAlways};
   Opened opened;
@@ -123,7 +124,7 @@ Err CloseHandle(Handle h) {
   if (!IsValid(h)) return kErrInvalidHandle;
   auto* o = reinterpret_cast<Object*>(h);
   if (auto* f = FromHandle<FileObject>(h)) {
-    if (f->port) f->port->target->Finish();
+    if (f->port && f->port->opener == GetCurrentProcessId()) f->port->target->Finish();
     if (f->fd >= 0) ::close(f->fd);
   }
   if (auto* t = FromHandle<ThreadObject>(h)) CloseThread(t);
