@@ -37,7 +37,8 @@
     "Caller's thread. One write: a device's overlapped, signalling ov's event; without an event "  \
     "a plain write at the end of the capture file. win32: 0 when it completed at once (*written "  \
     "set), 997 (pending, devices only) or the error. posix: always completes before it returns: "  \
-    "a regular file at once; a device, pipe or terminal within its write time-out (2 ms per "      \
+    "a regular file at once (one that takes nothing, a full file system, runs the stall clock "    \
+    "until it takes bytes again); a device, pipe or terminal within its write time-out (2 ms per " \
     "byte + 2000 ms unless SetCommTimeouts said otherwise), ending early with the bytes so far "   \
     "when ov->abort is set (looked at every 100 ms); 0 with fewer bytes at the time-out, an "      \
     "error only when nothing was written.")                                                        \

@@ -5,11 +5,13 @@
 // failure log and the open retries.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@
 #include "support/cancel.h"
 #include "support/capture.h"
 #include "support/posix/env.h"
+#include "support/posix/hang_guard.h"
 #include "support/posix/probe.h"
 #include "support/posix/pty.h"
 #include "zvxlab.h"
@@ -120,6 +123,53 @@ TEST_F(PortTargetTest, StallLimitCancelsATransferThatTakesNothing) {
   const int sent = Pulse(block.data(), static_cast<int>(block.size()), 0);
   EXPECT_TRUE(IsCancelResult(sent)) << sent;
   EXPECT_EQ(GetErrState(), sent);
+}
+
+// A file that takes no more, for a while: the file size limit makes write()
+// fail with EFBIG (SIGXFSZ ignored), as a full file system fails it with
+// ENOSPC. The soft limit goes back to what it was.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    const rlimit limit{bytes, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int);
+};
+
+// The capture file and a port redirected to a regular file, on a file
+// system that takes the first 100 bytes of a send and then nothing: the
+// stall limit ends the send with those bytes counted, as on /dev/full.
+TEST_F(PortTargetTest, StallLimitCancelsAFileThatTakesNothing) {
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
+  const fs::path job = Dir() / "job.prn";
+  test::WriteFileBytes(job, "");
+  ScopedEnv lpt("ZVXLAB_LPT1", job.string());
+  const std::string block(10240, 'b');
+  for (const auto& [port, file] : {std::pair{0, Dir() / "PBuffi.txt"}, std::pair{1, job}}) {
+    SCOPED_TRACE(port);
+    ASSERT_EQ(OpenPort(port), 0);
+    EXPECT_EQ(ZVX_ClearBuffer(), 0);
+    {
+      FileSizeLimit full(3 + 100);
+      test::HangGuard guard;
+      EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), -100);
+      EXPECT_FALSE(guard.Pressed());
+    }
+    EXPECT_EQ(ZVX_ClearBuffer(), -3047);  // the stall's Cancel: every later send fails
+    ClosePort();
+    EXPECT_EQ(test::ReadFileBytes(file), "N\r\n" + block.substr(0, 100));
+  }
 }
 
 TEST_F(PortTargetTest, CancelEndsASerialWriteLongBeforeItsTimeOut) {

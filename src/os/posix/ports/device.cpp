@@ -22,7 +22,9 @@ namespace zvx::os::posix {
 namespace {
 
 // A regular file (the capture file, a port redirected to a file): opened
-// for appending, so every write lands at its end, at once.
+// for appending, so every write lands at its end, at once. A file that takes
+// nothing (a full file system, the size limit) runs the stall clock until it
+// takes bytes again, so that the stall limit ends the send as on a device.
 class FileTarget final : public Target {
  public:
   FileTarget(const Driver& driver, int fd, std::string name)
@@ -33,21 +35,43 @@ class FileTarget final : public Target {
   Err Write(const unsigned char* data, std::uint32_t size, std::uint64_t,
             std::uint32_t* written) override {
     std::uint32_t done = 0;
+    int error = EIO;  // a write that took nothing and said nothing
     while (done < size) {
       const ssize_t n = ::write(out_.Fd(), data + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        if (n < 0) out_.NoteFailure(errno);
+        if (n < 0) out_.NoteFailure(error = errno);
         break;
       }
       done += static_cast<std::uint32_t>(n);
+      out_.NoteSuccess();
     }
+    Watch(done, size);
     *written = done;
-    return done == size || done > 0 ? kErrSuccess : ErrnoToErr(errno);
+    return done == size || done > 0 ? kErrSuccess : ErrnoToErr(error);
+  }
+
+  void Finish() override {
+    if (stalled_) driver_.sink->Ends();
   }
 
  private:
+  // The clock runs from a write that fell short until one that put out
+  // everything; a write that took everything at once, the usual case, touches
+  // no clock.
+  void Watch(std::uint32_t done, std::uint32_t size) {
+    if (done < size) {
+      driver_.sink->Begins();
+      if (done > 0) driver_.sink->Progress();
+      stalled_ = true;
+    } else if (stalled_) {
+      driver_.sink->Ends();
+      stalled_ = false;
+    }
+  }
+
   Outlet out_;
+  bool stalled_ = false;
 };
 
 // A device, or a terminal held with TIOCEXCL until it closes.

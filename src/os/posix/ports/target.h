@@ -45,7 +45,8 @@ struct Driver {
 
 // What a target is to the port around it.
 enum class TargetType {
-  kFile,      // a regular file: written at once at its end, no time-out, no stall clock
+  kFile,      // a regular file: written at once at its end, no time-out; the stall clock
+              // runs only while it takes nothing
   kTerminal,  // a terminal: the line settings are applied to its descriptor
   kOther,     // a device, a pipe, a connection, a job: written within a time-out
 };
