@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -107,10 +108,13 @@ TEST_F(CupsPortTest, JobReachesThePrinterByteForByte) {
 }
 
 // Cancel inside a write cancels the job at once; Cancel between sends, at
-// ClosePort. Either way the printer gets nothing.
+// ClosePort. Either way the printer gets nothing, and a cancel that worked
+// is not logged.
 TEST_F(CupsPortTest, CancelCancelsTheJob) {
   const std::string block = EveryByte();
   ScopedEnv target("ZVXLAB_LPT1", "cups://zvxraw");
+  const std::filesystem::path log = Dir() / "log";
+  ScopedEnv logging("ZVXLAB_LOG", log.string());
   for (const bool insideAWrite : {true, false}) {
     SCOPED_TRACE(insideAWrite ? "inside a write" : "between sends");
     ASSERT_EQ(OpenPort(1), 0);
@@ -129,6 +133,22 @@ TEST_F(CupsPortTest, CancelCancelsTheJob) {
   }
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(printer_.Connections(), 0);
+  EXPECT_FALSE(std::filesystem::exists(log)) << test::ReadFileBytes(log);
+}
+
+// A cancel the server refuses (the queue went away with its job) is logged.
+TEST_F(CupsPortTest, FailedCancelIsLogged) {
+  const std::string log = (Dir() / "log").string();
+  ScopedEnv logging("ZVXLAB_LOG", log);
+  ScopedEnv target("ZVXLAB_LPT1", "cups://zvxraw");
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ASSERT_EQ(std::system("lpadmin -x zvxraw"), 0);
+  RequestAbort();
+  ClosePort();
+  const std::string logged = test::ReadFileBytes(log);
+  EXPECT_EQ(logged.rfind("CloseHandle: cups://zvxraw: ", 0), 0u) << logged;
+  EXPECT_EQ(logged.find("successful"), std::string::npos) << logged;
 }
 
 TEST_F(CupsPortTest, MissingQueueFailsOpenPortAndFailedFinishIsLogged) {

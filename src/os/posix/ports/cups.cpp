@@ -45,7 +45,7 @@ http_t* Connect() {
 // the job's request); logs a failure under `what`.
 void CancelJob(const std::string& target, const std::string& queue, int id, const char* what) {
   http_t* http = Connect();
-  if (!http || !cupsCancelJob2(http, queue.c_str(), id, 0)) {
+  if (!http || cupsCancelJob2(http, queue.c_str(), id, 0) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     LogMessage(what, target.c_str(), cupsLastErrorString());
   }
   httpClose(http);
