@@ -41,7 +41,8 @@
     "until it takes bytes again); a device, pipe or terminal within its write time-out (2 ms per " \
     "byte + 2000 ms unless SetCommTimeouts said otherwise), ending early with the bytes so far "   \
     "when ov->abort is set (looked at every 100 ms); 0 with fewer bytes at the time-out, an "      \
-    "error only when nothing was written.")                                                        \
+    "error only when nothing was written (109: the other end closed or reset the connection, a "   \
+    "pipe's reader left; win32: as the system reports it).")                                       \
   X(GetOverlappedResult, Err, (Handle h, Overlapped* ov, std::uint32_t* transferred, bool wait),   \
     (h, ov, transferred, wait), kCustom,                                                           \
     "Caller's thread; with `wait` blocks until the write of `ov` ends (win32: within the port's "  \

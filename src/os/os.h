@@ -37,6 +37,9 @@ inline constexpr Err kErrGenFailure = 31;
 inline constexpr Err kErrSharingViolation = 32;
 inline constexpr Err kErrFileExists = 80;
 inline constexpr Err kErrInvalidParameter = 87;
+// The other end of a connection or pipe closed or reset it (ERROR_BROKEN_PIPE):
+// the posix back-end's report of a peer that can never take another byte.
+inline constexpr Err kErrBrokenPipe = 109;
 inline constexpr Err kErrIoIncomplete = 996;
 inline constexpr Err kErrIoPending = 997;
 

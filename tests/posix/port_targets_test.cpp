@@ -99,6 +99,12 @@ TEST_F(PortTargetTest, PipeWithAndWithoutReader) {
   ::close(reader);  // the reader goes away: a failed send, not SIGPIPE
   EXPECT_EQ(ZVX_ClearBuffer(), -3047);
   EXPECT_EQ(GetErrState(), -3047);
+  EXPECT_EQ(Pulse("N\r\n", 3, 0), -1029);  // at once, not by the stall limit's Cancel
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);  // a new reader takes the next send
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  ::close(reader);
 }
 
 // A device that refuses every byte and a printer that stopped reading (a

@@ -47,7 +47,8 @@ Err WatchedTarget::Write(const unsigned char* data, std::uint32_t size, std::uin
   const Err err = Transfer(data, size, deadline, &done);
   const bool aborted = driver_.Aborted();
   if (aborted) Cancel();
-  if (done == size || aborted) driver_.sink->Ends();
+  // A connection the other end closed takes nothing more: no stall to watch.
+  if (done == size || aborted || err == kErrBrokenPipe) driver_.sink->Ends();
   cut_ = done < size;
   *written = done;
   return err;
