@@ -99,7 +99,9 @@
     "The dialog's thread; blocks until the dialog ends and returns what EndDialog gave, or -1 "    \
     "when its window cannot be made (then `logic` hears nothing). posix: windowless; the retry "   \
     "prompt answers Exit at once unless ZVXLAB_OPEN_RETRY_SECONDS asks for retries, and the "      \
-    "watcher presses Cancel after ZVXLAB_STALL_SECONDS without a byte taken.")                     \
+    "watcher presses Cancel after ZVXLAB_STALL_SECONDS without a byte taken (each number whole "   \
+    "seconds up to 366 days, a larger one taken as that, another refused for the default, "        \
+    "either logged).")                                                                             \
   X(SetTimer, Err, (Window w, int id, std::uint32_t periodMs), (w, id, periodMs), kErr,            \
     "The dialog's thread; never blocks. Starts timer `id` of the window; 0 or 1400 (no window).")  \
   X(KillTimer, Err, (Window w, int id), (w, id), kErr,                                             \

@@ -17,12 +17,14 @@
 #include <string>
 #include <thread>
 
+#include "support/bytes.h"
 #include "support/cancel.h"
 #include "support/capture.h"
 #include "support/posix/env.h"
 #include "support/posix/hang_guard.h"
 #include "support/posix/probe.h"
 #include "support/posix/pty.h"
+#include "support/posix/tcp_listener.h"
 #include "zvxlab.h"
 
 namespace zvx {
@@ -320,6 +322,62 @@ TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {
   EXPECT_EQ(OpenPort(1), -1001);
   user.join();
   EXPECT_LT(Clock::now() - again, 30s);
+}
+
+// The numbers of the environment: one too large for the clock (a deadline
+// 9.3e9 s ahead would overflow) is taken as 366 days, so a stall limit that
+// large cancels nothing and a retry that long waits for the port; one that is
+// no whole number of seconds is refused for the default. Each says so in the log.
+TEST_F(PortTargetTest, OutOfRangeNumbersAreClampedOrRefused) {
+  const fs::path log = Dir() / "log";
+  ScopedEnv logging("ZVXLAB_LOG", log.string());
+  // Whether the log holds `line`; the log starts afresh.
+  const auto logged = [&log](const std::string& line) {
+    const std::string all = test::ReadFileBytes(log);
+    fs::remove(log);
+    return all.find(line + "\n") != std::string::npos;
+  };
+  const std::string clamped = ": more than 31622400 seconds (366 days); 31622400 used";
+  const std::string file = test::PatternBytes(1 << 20, 'f');
+  test::WriteFileBytes(Dir() / "job.prn", file);
+  for (const std::string huge : {"9300000000", "99999999999999999999999"}) {
+    SCOPED_TRACE(huge);
+    ScopedEnv stall("ZVXLAB_STALL_SECONDS", huge);
+    test::TcpListener printer(test::TcpListener::Mode::kSlow);  // about 0.6 s for the file
+    ScopedEnv lpt("ZVXLAB_LPT1", "tcp://" + printer.Address());
+    ASSERT_EQ(OpenPort(1), 0);
+    EXPECT_EQ(OurSendFile("job.prn", 0), 0);
+    ClosePort();
+    EXPECT_TRUE(printer.Received() == file);
+    EXPECT_TRUE(logged("ZVXLAB_STALL_SECONDS: " + huge + clamped));
+  }
+
+  const fs::path device = Dir() / "later";
+  ScopedEnv lpt("ZVXLAB_LPT1", device.string());
+  {
+    ScopedEnv retry("ZVXLAB_OPEN_RETRY_SECONDS", "9300000000");
+    std::thread plug([&] {
+      std::this_thread::sleep_for(1s);
+      test::WriteFileBytes(device, "");
+    });
+    EXPECT_EQ(OpenPort(1), 0);
+    plug.join();
+    ClosePort();
+    EXPECT_TRUE(logged("ZVXLAB_OPEN_RETRY_SECONDS: 9300000000" + clamped));
+  }
+  fs::remove(device);
+  for (const std::string bad : {"-5", "1.5", "ten", " 3"}) {
+    SCOPED_TRACE(bad);
+    ScopedEnv retry("ZVXLAB_OPEN_RETRY_SECONDS", bad);
+    ScopedEnv stall("ZVXLAB_STALL_SECONDS", bad);
+    EXPECT_EQ(OpenPort(1), -1001);  // no retries: the default, 0
+    EXPECT_TRUE(
+        logged("ZVXLAB_OPEN_RETRY_SECONDS: " + bad + ": not a whole number of seconds; 0 used"));
+    EXPECT_EQ(OpenPort(0), 0);
+    ClosePort();
+    EXPECT_TRUE(
+        logged("ZVXLAB_STALL_SECONDS: " + bad + ": not a whole number of seconds; 30 used"));
+  }
 }
 
 }  // namespace
