@@ -103,6 +103,21 @@ TEST_F(TcpPortTest, PrinterThatStopsReadingIsCancelled) {
   }
 }
 
+// After a Cancel the close waits for nothing, also when the Cancel came
+// after the last write had gone into the system's queue: the bytes still
+// queued for a printer that reads nothing are not drained for 5 s.
+TEST_F(TcpPortTest, CloseAfterCancelDoesNotDrain) {
+  TcpListener printer(TcpListener::Mode::kStopReading);
+  ScopedEnv target("ZVXLAB_LPT1", "tcp://" + printer.Address());
+  ASSERT_EQ(OpenPort(1), 0);
+  const std::string block = EveryByte();
+  EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), 0);  // queued, not read
+  RequestAbort();
+  const auto start = std::chrono::steady_clock::now();
+  ClosePort();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+}
+
 TEST_F(TcpPortTest, ResetMidJobFailsTheSendAndTheNextConnectionWorks) {
   ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
   ScopedEnv log("ZVXLAB_LOG", (Dir() / "log").string());

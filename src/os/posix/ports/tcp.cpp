@@ -135,7 +135,9 @@ class TcpTarget final : public StreamTarget {
   using StreamTarget::StreamTarget;
 
   void Finish() override {
-    if (!Cut()) Drain();  // cancelled or failed: nothing is waited for
+    // Cancelled (during a write or after the last one) or failed: nothing is
+    // waited for.
+    if (!Cut() && !driver_.Aborted()) Drain();
     StreamTarget::Finish();
   }
 
