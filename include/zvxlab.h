@@ -44,7 +44,9 @@ extern "C" {
  * opened and the user gave up, or it is held by another program, or another
  * OpenPort is waiting in its retry prompt), -1010..-1013 (serial set-up),
  * -1019..-1028 (resources; register -1). Every port is opened for this
- * process alone. */
+ * process alone. On Linux the capture file is never another user's: one that
+ * stands there is replaced, or, where the folder keeps it, OpenPort fails
+ * (-1001). */
 ZVX_API int ZVX_CALL OpenPort(int port);
 /* Closes the connection; records -1 in the error register on every call. */
 ZVX_API void ZVX_CALL ClosePort(void);

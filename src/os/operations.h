@@ -29,7 +29,8 @@
     "Caller's thread; does not wait for a device. Opens \"PBuffi.txt\", LPT1..3 or COM1..3 "       \
     "for this process alone, the capture file for appending (win32: no sharing, devices "         \
     "overlapped, the capture file plain; posix: the device the port maps to, non-blocking, an "    \
-    "exclusive lock, a terminal in raw mode, the capture file never through a link; a tcp:// "     \
+    "exclusive lock, a terminal in raw mode, the capture file never through a link nor into "      \
+    "another user's file, which is replaced, or refused (5) where the folder keeps it; a tcp:// "  \
     "target connects within 5 s, a cups:// one creates its job). 0 with *out, else the "           \
     "system's error (a port another process holds: 32).")                                          \
   X(WriteFile, Err, (Handle h, const void* data, std::uint32_t size, std::uint32_t* written,       \

@@ -4,6 +4,7 @@
 // the stall limit, Cancel inside a write, the capture file's own safety, the
 // failure log and the open retries.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -82,6 +83,54 @@ TEST_F(PortTargetTest, PlantedCaptureLinkIsReplacedNotFollowed) {
   EXPECT_EQ(test::ReadFileBytes(Dir() / "victim"), "precious");
   EXPECT_FALSE(fs::is_symlink(Dir() / "PBuffi.txt"));
   EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+}
+
+// A capture file that another user made beforehand is never written (that
+// user would read the labels): where the folder lets us remove it, a new
+// file of ours takes its place; in a sticky shared folder, where it does not,
+// OpenPort is refused with a log line.
+TEST_F(PortTargetTest, AnotherUsersCaptureFileIsReplacedOrRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
+  constexpr uid_t kOwner = 65533;  // the other user
+  constexpr uid_t kUser = 65534;   // the user of the library in the shared folder
+  const auto plant = [](const fs::path& file) {
+    test::WriteFileBytes(file, "theirs");
+    ASSERT_EQ(::chown(file.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  };
+  plant(Dir() / "PBuffi.txt");
+  const int theirs = ::open("PBuffi.txt", O_RDONLY);  // their file, as they keep it
+  ASSERT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ClosePort();
+  struct stat st {};
+  ASSERT_EQ(::stat("PBuffi.txt", &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  char kept[16] = {};
+  EXPECT_EQ(::pread(theirs, kept, sizeof kept, 0), 6);
+  EXPECT_EQ(std::string(kept), "theirs");
+  ::close(theirs);
+
+  const fs::path shared = Dir() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  plant(shared / "PBuffi.txt");
+  ScopedEnv log("ZVXLAB_LOG", (shared / "log").string());
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kUser) == 0 &&
+                         ::setuid(kUser) == 0 && ::chdir(shared.c_str()) == 0;
+    ::_exit(dropped && OpenPort(0) == -1001 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(test::ReadFileBytes(shared / "PBuffi.txt"), "theirs");
+  EXPECT_EQ(test::ReadFileBytes(shared / "log"),
+            "OpenPort: PBuffi.txt: belongs to another user and cannot be replaced\n");
 }
 
 TEST_F(PortTargetTest, PipeWithAndWithoutReader) {
