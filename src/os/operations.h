@@ -52,7 +52,10 @@
     "Caller's thread; never blocks. The file's size now (posix: one fstat); 0 or the error.")      \
   X(CloseHandle, Err, (Handle h), (h), kCustom,                                                    \
     "Any thread. Closes a port, file, event or thread handle (a thread never resumed is "          \
-    "discarded without running; one still running goes on). 0, or 6 for a bad handle.")           \
+    "discarded without running; one still running goes on). posix: a port lets its last bytes "    \
+    "out (tcp://: 5 s at most, none after a Cancel) and finishes its job (cups://: as long as the "\
+    "stall limit and the server's time-out allow, 2 s at the process's end, then given up). 0, "   \
+    "or 6 for a bad handle.")                                                                      \
   /* ---- serial lines ---- */                                                                     \
   X(SetupComm, Err, (Handle h, std::uint32_t inQueue, std::uint32_t outQueue),                     \
     (h, inQueue, outQueue), kErr,                                                                  \

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -20,7 +21,13 @@ constexpr int kAbortCheckMs = 100;
 // Longest pause between attempts on a device whose poll cannot wait.
 constexpr int kMaxPauseMs = 64;
 
+std::atomic<bool> g_processEnding{false};
+
 }  // namespace
+
+void ProcessEnds() { g_processEnding.store(true); }
+
+bool ProcessEnding() { return g_processEnding.load(); }
 
 std::string SystemMessage(int error) {
   char buf[256];

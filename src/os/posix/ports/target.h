@@ -96,6 +96,12 @@ struct Opened {
   std::string why;  // empty when there is nothing to say (no memory)
 };
 
+// The process is ending (the library's unload hook closes what was left
+// open): from now on a target waits for a server a second or two at most and
+// then gives its job up. ProcessEnding says whether ProcessEnds was called.
+void ProcessEnds();
+bool ProcessEnding();
+
 // Opens `target` (the value of a port name: a path, or a scheme of
 // schemes.cpp) for this process alone, driven by `driver`, which it stops the
 // clock of. Does not wait for a device; a connection waits up to 5 s, a job
