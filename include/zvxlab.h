@@ -54,7 +54,9 @@ extern "C" {
  * another OpenPort waits in its retry prompt, after one attempt),
  * -1010..-1013 (serial set-up),
  * -1019..-1028 (resources; register -1). Every port is opened for this
- * process alone. */
+ * process alone. On Linux the capture file is never another user's: one that
+ * stands there is replaced, or, where the folder keeps it, OpenPort fails
+ * (-1001). */
 ZVX_API int ZVX_CALL OpenPort(int port);
 /* Closes the connection; records -1 in the error register on every call. */
 ZVX_API void ZVX_CALL ClosePort(void);
@@ -229,8 +231,9 @@ ZVX_API int ZVX_CALL ZVX_PrintPCX(int x, int y, const char* path);
 /* Sends `length` (0..10240) of the caller's bytes unchanged, NUL bytes
  * included, and records the send's result (0 included). `reserved` is ignored.
  * -1099 port closed, -1100 length above 10240, negative, or no bytes (not
- * recorded); else the send's result: a transport code, or minus the bytes
- * written when Cancel stopped it. */
+ * recorded); else the send's result: a transport code (on Linux -1029 when
+ * the other end closed or reset the connection), or minus the bytes written
+ * when Cancel stopped it. */
 ZVX_API int ZVX_CALL Pulse(const void* data, int length, int reserved);
 /* Sends the whole file at `path` unchanged, in blocks of 10240 bytes; records
  * only a failing send. `reserved` is ignored. -1099 port closed, -2222 file

@@ -42,6 +42,7 @@
   X(-1026, ZVX_E_NO_READY_EVENT, "OpenPort", "the ready event cannot be created") \
   X(-1027, ZVX_E_NO_CLOSED_EVENT, "OpenPort", "the closed event cannot be created") \
   X(-1028, ZVX_E_WATCHER_ENDED_EARLY, "OpenPort", "the closed event was set before the ready event") \
+  X(-1029, ZVX_E_CONNECTION_CLOSED, "SendBuffer", "the connection was closed or reset by the other end (Linux: a TCP printer, a pipe whose reader left); the send ended at once, never as a Cancel") \
   X(-1099, ZVX_E_PASS_THROUGH_CLOSED, "Pulse, OurSendFile, ChangeCopies", "no port open (shared by the three: each has no code of its own for it)") \
   X(-1100, ZVX_E_TOO_LONG_OR_NO_JOB_MARKER, "ChangeCopies, Pulse", "two meanings: Pulse: more than 10240 bytes, or a negative length or null data; ChangeCopies: the file does not begin with \"#BD#\"") \
   X(-1101, ZVX_E_NO_COPIES_MARKER, "ChangeCopies", "the four bytes after \"#BD#\" are not \"#CP#\"") \

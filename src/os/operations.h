@@ -30,7 +30,8 @@
     "Caller's thread; does not wait for a device. Opens \"PBuffi.txt\", LPT1..3 or COM1..3 "       \
     "for this process alone, the capture file for appending (win32: no sharing, devices "         \
     "overlapped, the capture file plain; posix: the device the port maps to, non-blocking, an "    \
-    "exclusive lock, a terminal in raw mode, the capture file never through a link; a tcp:// "     \
+    "exclusive lock, a terminal in raw mode, the capture file never through a link nor into "      \
+    "another user's file, which is replaced, or refused (5) where the folder keeps it; a tcp:// "  \
     "target connects within 5 s, a cups:// one creates its job). 0 with *out, else the "           \
     "system's error (a port another process holds: 32).")                                          \
   X(WriteFile, Err, (Handle h, const void* data, std::uint32_t size, std::uint32_t* written,       \
@@ -38,10 +39,12 @@
     "Caller's thread. One write: a device's overlapped, signalling ov's event; without an event "  \
     "a plain write at the end of the capture file. win32: 0 when it completed at once (*written "  \
     "set), 997 (pending, devices only) or the error. posix: always completes before it returns: "  \
-    "a regular file at once; a device, pipe or terminal within its write time-out (2 ms per "      \
+    "a regular file at once (one that takes nothing, a full file system, runs the stall clock "    \
+    "until it takes bytes again); a device, pipe or terminal within its write time-out (2 ms per " \
     "byte + 2000 ms unless SetCommTimeouts said otherwise), ending early with the bytes so far "   \
     "when ov->abort is set (looked at every 100 ms); 0 with fewer bytes at the time-out, an "      \
-    "error only when nothing was written.")                                                        \
+    "error only when nothing was written (109: the other end closed or reset the connection, a "   \
+    "pipe's reader left; win32: as the system reports it).")                                       \
   X(GetOverlappedResult, Err, (Handle h, Overlapped* ov, std::uint32_t* transferred, bool wait),   \
     (h, ov, transferred, wait), kCustom,                                                           \
     "Caller's thread; with `wait` blocks until the write of `ov` ends (win32: within the port's "  \
@@ -50,7 +53,10 @@
     "Caller's thread; never blocks. The file's size now (posix: one fstat); 0 or the error.")      \
   X(CloseHandle, Err, (Handle h), (h), kCustom,                                                    \
     "Any thread. Closes a port, file, event or thread handle (a thread never resumed is "          \
-    "discarded without running; one still running goes on). 0, or 6 for a bad handle.")           \
+    "discarded without running; one still running goes on). posix: a port lets its last bytes "    \
+    "out (tcp://: 5 s at most, none after a Cancel) and finishes its job (cups://: as long as the "\
+    "stall limit and the server's time-out allow, 2 s at the process's end, then given up). 0, "   \
+    "or 6 for a bad handle.")                                                                      \
   /* ---- serial lines ---- */                                                                     \
   X(SetupComm, Err, (Handle h, std::uint32_t inQueue, std::uint32_t outQueue),                     \
     (h, inQueue, outQueue), kErr,                                                                  \
@@ -98,7 +104,9 @@
     "The dialog's thread; blocks until the dialog ends and returns what EndDialog gave, or -1 "    \
     "when its window cannot be made (then `logic` hears nothing). posix: windowless; the retry "   \
     "prompt answers Exit at once unless ZVXLAB_OPEN_RETRY_SECONDS asks for retries, and the "      \
-    "watcher presses Cancel after ZVXLAB_STALL_SECONDS without a byte taken.")                     \
+    "watcher presses Cancel after ZVXLAB_STALL_SECONDS without a byte taken (each number whole "   \
+    "seconds up to 366 days, a larger one taken as that, another refused for the default, "        \
+    "either logged).")                                                                             \
   X(SetTimer, Err, (Window w, int id, std::uint32_t periodMs), (w, id, periodMs), kErr,            \
     "The dialog's thread; never blocks. Starts timer `id` of the window; 0 or 1400 (no window).")  \
   X(KillTimer, Err, (Window w, int id), (w, id), kErr,                                             \

@@ -32,6 +32,8 @@ inline constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 // The Win32 error numbers the core and the back-ends name: X(constant,
 // number, the Windows name). The posix back-end returns them for errno; the
 // win32 back-end checks each number against the system's headers.
+// kErrBrokenPipe: the other end of a connection or pipe closed or reset it,
+// the posix back-end's report of a peer that can never take another byte.
 // clang-format off
 #define ZVX_OS_ERRORS(X)                                        \
   X(kErrSuccess,             0,    ERROR_SUCCESS)               \
@@ -44,6 +46,7 @@ inline constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
   X(kErrSharingViolation,    32,   ERROR_SHARING_VIOLATION)     \
   X(kErrFileExists,          80,   ERROR_FILE_EXISTS)           \
   X(kErrInvalidParameter,    87,   ERROR_INVALID_PARAMETER)     \
+  X(kErrBrokenPipe,          109,  ERROR_BROKEN_PIPE)           \
   X(kErrDiskFull,            112,  ERROR_DISK_FULL)             \
   X(kErrFilenameTooLong,     206,  ERROR_FILENAME_EXCED_RANGE)  \
   X(kErrIoIncomplete,        996,  ERROR_IO_INCOMPLETE)         \

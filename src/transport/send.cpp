@@ -58,6 +58,11 @@ int WriteLoop() {
       result = ZVX_E_OVERLONG_WRITE;
       break;
     }
+    // A peer that closed or reset the connection never takes another byte.
+    if (err == os::kErrBrokenPipe) {
+      result = ZVX_E_CONNECTION_CLOSED;
+      break;
+    }
     if (err != os::kErrSuccess && count == 0) api.Sleep(kRetryPauseMs);
   }
   return result;

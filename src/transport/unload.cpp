@@ -5,6 +5,7 @@
 #if !defined(_WIN32)
 
 #include "module/state_guard.h"
+#include "os/posix/ports/target.h"
 #include "os/text.h"
 #include "transport/connection.h"
 #include "transport/send.h"
@@ -18,6 +19,7 @@ constexpr unsigned kWaitForCallMs = 500;
 // Runs after the library's static objects are destroyed: everything the close
 // path uses is made on first use and never destroyed.
 __attribute__((destructor)) void CloseAtUnload() {
+  zvx::os::posix::ProcessEnds();  // a hung server holds the close up briefly
   zvx::transport::Connection& c = zvx::transport::Conn();
   if (!zvx::module::TryLockFor(0)) {
     zvx::transport::RequestAbort();  // a send in progress ends at once

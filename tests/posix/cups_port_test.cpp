@@ -5,9 +5,13 @@
 // OpenPort; a finish that fails is logged.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -29,6 +33,7 @@ using test::ScopedEnv;
 using test::TcpListener;
 
 constexpr char kQueue[] = "zvxraw";
+constexpr char kGivenUp[] = "the server did not answer in time; the job is given up\n";
 
 std::string EveryByte() {
   std::string block(10240, '\0');
@@ -107,10 +112,13 @@ TEST_F(CupsPortTest, JobReachesThePrinterByteForByte) {
 }
 
 // Cancel inside a write cancels the job at once; Cancel between sends, at
-// ClosePort. Either way the printer gets nothing.
+// ClosePort. Either way the printer gets nothing, and a cancel that worked
+// is not logged.
 TEST_F(CupsPortTest, CancelCancelsTheJob) {
   const std::string block = EveryByte();
   ScopedEnv target("ZVXLAB_LPT1", "cups://zvxraw");
+  const std::filesystem::path log = Dir() / "log";
+  ScopedEnv logging("ZVXLAB_LOG", log.string());
   for (const bool insideAWrite : {true, false}) {
     SCOPED_TRACE(insideAWrite ? "inside a write" : "between sends");
     ASSERT_EQ(OpenPort(1), 0);
@@ -129,6 +137,122 @@ TEST_F(CupsPortTest, CancelCancelsTheJob) {
   }
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(printer_.Connections(), 0);
+  EXPECT_FALSE(std::filesystem::exists(log)) << test::ReadFileBytes(log);
+}
+
+// A cancel the server refuses (the queue went away with its job) is logged.
+TEST_F(CupsPortTest, FailedCancelIsLogged) {
+  const std::string log = (Dir() / "log").string();
+  ScopedEnv logging("ZVXLAB_LOG", log);
+  ScopedEnv target("ZVXLAB_LPT1", "cups://zvxraw");
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ASSERT_EQ(std::system("lpadmin -x zvxraw"), 0);
+  RequestAbort();
+  ClosePort();
+  const std::string logged = test::ReadFileBytes(log);
+  EXPECT_EQ(logged.rfind("CloseHandle: cups://zvxraw: ", 0), 0u) << logged;
+  EXPECT_EQ(logged.find("successful"), std::string::npos) << logged;
+}
+
+// The private cupsd stopped (SIGSTOP) until the object ends: a server that
+// takes connections and answers nothing. With `stop` false the object only
+// wakes it at its end (another process stops it).
+class HungServer {
+ public:
+  explicit HungServer(bool stop = true) {
+    std::ifstream in(test::InBuildDir("cups-pid"));
+    in >> pid_;
+    if (pid_ > 0 && stop) ::kill(pid_, SIGSTOP);
+  }
+  // Wakes the server and cancels what it still holds of the queue, so that
+  // no job given up here reaches a later test's printer.
+  ~HungServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGCONT);
+    (void)!std::system((std::string("cancel -a ") + kQueue + " 2>/dev/null").c_str());
+  }
+  HungServer(const HungServer&) = delete;
+  HungServer& operator=(const HungServer&) = delete;
+  bool Stopped() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+// Sends blocks until a send fails (the server stopped taking them); returns
+// that send's result.
+int SendUntilFailure(const std::string& block) {
+  for (int i = 0; i < 100000; ++i) {
+    if (const int r = Pulse(block.data(), static_cast<int>(block.size()), 0); r != 0) return r;
+  }
+  return 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A server that hangs while a job is open: the stall limit ends a send, a
+// Cancel ends the job, ClosePort and the process's end finish it, each
+// within moments of the stall limit (every request after a Cancel or at the
+// end waits a second or two for the server, then the job is given up),
+// never after the server's 30 s time-out.
+TEST_F(CupsPortTest, HungServerHoldsNothingUp) {
+  const std::string block = EveryByte();
+  ScopedEnv target("ZVXLAB_LPT1", "cups://zvxraw");
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
+  const std::filesystem::path log = Dir() / "log";
+  ScopedEnv logging("ZVXLAB_LOG", log.string());
+  const struct {
+    const char* what;
+    void (*run)(const std::string& block);
+    const char* logged;  // the request that gave the job up
+  } kCases[] = {
+      {"the stall limit ends a send",
+       [](const std::string& b) { EXPECT_TRUE(test::IsCancelResult(SendUntilFailure(b))); },
+       "WriteFile"},
+      {"RequestAbort, then ClosePort", [](const std::string&) { RequestAbort(); }, "CloseHandle"},
+      {"the stall limit ends the finish at ClosePort", [](const std::string&) {}, "CloseHandle"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(OpenPort(1), 0);
+    EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), 0);
+    HungServer hung;
+    ASSERT_TRUE(hung.Stopped());
+    const auto start = Clock::now();
+    c.run(block);
+    ClosePort();
+    EXPECT_LT(Clock::now() - start, 15s);
+    EXPECT_EQ(test::ReadFileBytes(log), std::string(c.logged) + ": cups://zvxraw: " + kGivenUp);
+    std::filesystem::remove(log);
+  }
+}
+
+// A program that ends with its job open while the server hangs (the helper
+// stops it once the job is under way): the library's unload hook finishes
+// the job, waiting a second or two for the server, then gives it up.
+TEST_F(CupsPortTest, HungServerHoldsNoExitUp) {
+  ScopedEnv target("ZVXLAB_LPT1", "cups://zvxraw");
+  ScopedEnv logging("ZVXLAB_LOG", (Dir() / "log").string());
+  const HungServer wake(false);  // stopped by the program, woken here
+  ASSERT_TRUE(wake.Stopped());
+  const std::string pid = std::to_string(wake.Pid());
+  const auto start = Clock::now();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // library threads are up at exit
+    ::execl(ZVX_LEAVE_PORT_OPEN, ZVX_LEAVE_PORT_OPEN, ZVX_LIBRARY_PATH, "exit", "1", pid.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_LT(Clock::now() - start, 15s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "log"),
+            std::string("CloseHandle: cups://zvxraw: ") + kGivenUp);
 }
 
 TEST_F(CupsPortTest, MissingQueueFailsOpenPortAndFailedFinishIsLogged) {

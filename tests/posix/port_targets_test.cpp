@@ -4,22 +4,28 @@
 // the stall limit, Cancel inside a write, the capture file's own safety, the
 // failure log and the open retries.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "support/bytes.h"
 #include "support/cancel.h"
 #include "support/capture.h"
 #include "support/posix/env.h"
+#include "support/posix/hang_guard.h"
 #include "support/posix/probe.h"
 #include "support/posix/pty.h"
+#include "support/posix/tcp_listener.h"
 #include "support/same_bytes.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
@@ -81,6 +87,54 @@ TEST_F(PortTargetTest, PlantedCaptureLinkIsReplacedNotFollowed) {
   EXPECT_SAME_BYTES(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
 }
 
+// A capture file that another user made beforehand is never written (that
+// user would read the labels): where the folder lets us remove it, a new
+// file of ours takes its place; in a sticky shared folder, where it does not,
+// OpenPort is refused with a log line.
+TEST_F(PortTargetTest, AnotherUsersCaptureFileIsReplacedOrRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
+  constexpr uid_t kOwner = 65533;  // the other user
+  constexpr uid_t kUser = 65534;   // the user of the library in the shared folder
+  const auto plant = [](const fs::path& file) {
+    test::WriteFileBytes(file, "theirs");
+    ASSERT_EQ(::chown(file.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  };
+  plant(Dir() / "PBuffi.txt");
+  const int theirs = ::open("PBuffi.txt", O_RDONLY);  // their file, as they keep it
+  ASSERT_EQ(OpenPort(0), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ClosePort();
+  struct stat st {};
+  ASSERT_EQ(::stat("PBuffi.txt", &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(test::ReadFileBytes(Dir() / "PBuffi.txt"), "N\r\n");
+  char kept[16] = {};
+  EXPECT_EQ(::pread(theirs, kept, sizeof kept, 0), 6);
+  EXPECT_EQ(std::string(kept), "theirs");
+  ::close(theirs);
+
+  const fs::path shared = Dir() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  plant(shared / "PBuffi.txt");
+  ScopedEnv log("ZVXLAB_LOG", (shared / "log").string());
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kUser) == 0 &&
+                         ::setuid(kUser) == 0 && ::chdir(shared.c_str()) == 0;
+    ::_exit(dropped && OpenPort(0) == -1001 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(test::ReadFileBytes(shared / "PBuffi.txt"), "theirs");
+  EXPECT_EQ(test::ReadFileBytes(shared / "log"),
+            "OpenPort: PBuffi.txt: belongs to another user and cannot be replaced\n");
+}
+
 TEST_F(PortTargetTest, PipeWithAndWithoutReader) {
   const std::string fifo = (Dir() / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -98,6 +152,12 @@ TEST_F(PortTargetTest, PipeWithAndWithoutReader) {
   ::close(reader);  // the reader goes away: a failed send, not SIGPIPE
   EXPECT_EQ(ZVX_ClearBuffer(), -3047);
   EXPECT_EQ(GetErrState(), -3047);
+  EXPECT_EQ(Pulse("N\r\n", 3, 0), -1029);  // at once, not by the stall limit's Cancel
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);  // a new reader takes the next send
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  ::close(reader);
 }
 
 // A device that refuses every byte and a printer that stopped reading (a
@@ -122,6 +182,53 @@ TEST_F(PortTargetTest, StallLimitCancelsATransferThatTakesNothing) {
   const int sent = Pulse(block.data(), static_cast<int>(block.size()), 0);
   EXPECT_TRUE(IsCancelResult(sent)) << sent;
   EXPECT_EQ(GetErrState(), sent);
+}
+
+// A file that takes no more, for a while: the file size limit makes write()
+// fail with EFBIG (SIGXFSZ ignored), as a full file system fails it with
+// ENOSPC. The soft limit goes back to what it was.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    const rlimit limit{bytes, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int);
+};
+
+// The capture file and a port redirected to a regular file, on a file
+// system that takes the first 100 bytes of a send and then nothing: the
+// stall limit ends the send with those bytes counted, as on /dev/full.
+TEST_F(PortTargetTest, StallLimitCancelsAFileThatTakesNothing) {
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
+  const fs::path job = Dir() / "job.prn";
+  test::WriteFileBytes(job, "");
+  ScopedEnv lpt("ZVXLAB_LPT1", job.string());
+  const std::string block(10240, 'b');
+  for (const auto& [port, file] : {std::pair{0, Dir() / "PBuffi.txt"}, std::pair{1, job}}) {
+    SCOPED_TRACE(port);
+    ASSERT_EQ(OpenPort(port), 0);
+    EXPECT_EQ(ZVX_ClearBuffer(), 0);
+    {
+      FileSizeLimit full(3 + 100);
+      test::HangGuard guard;
+      EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), -100);
+      EXPECT_FALSE(guard.Pressed());
+    }
+    EXPECT_EQ(ZVX_ClearBuffer(), -3047);  // the stall's Cancel: every later send fails
+    ClosePort();
+    EXPECT_EQ(test::ReadFileBytes(file), "N\r\n" + block.substr(0, 100));
+  }
 }
 
 TEST_F(PortTargetTest, CancelEndsASerialWriteLongBeforeItsTimeOut) {
@@ -285,6 +392,62 @@ TEST_F(PortTargetTest, OpenRetriesUntilThePortAppears) {
   EXPECT_EQ(OpenPort(1), -1001);
   user.join();
   EXPECT_LT(Clock::now() - again, 30s);
+}
+
+// The numbers of the environment: one too large for the clock (a deadline
+// 9.3e9 s ahead would overflow) is taken as 366 days, so a stall limit that
+// large cancels nothing and a retry that long waits for the port; one that is
+// no whole number of seconds is refused for the default. Each says so in the log.
+TEST_F(PortTargetTest, OutOfRangeNumbersAreClampedOrRefused) {
+  const fs::path log = Dir() / "log";
+  ScopedEnv logging("ZVXLAB_LOG", log.string());
+  // Whether the log holds `line`; the log starts afresh.
+  const auto logged = [&log](const std::string& line) {
+    const std::string all = test::ReadFileBytes(log);
+    fs::remove(log);
+    return all.find(line + "\n") != std::string::npos;
+  };
+  const std::string clamped = ": more than 31622400 seconds (366 days); 31622400 used";
+  const std::string file = test::PatternBytes(1 << 20, 'f');
+  test::WriteFileBytes(Dir() / "job.prn", file);
+  for (const std::string huge : {"9300000000", "99999999999999999999999"}) {
+    SCOPED_TRACE(huge);
+    ScopedEnv stall("ZVXLAB_STALL_SECONDS", huge);
+    test::TcpListener printer(test::TcpListener::Mode::kSlow);  // about 0.6 s for the file
+    ScopedEnv lpt("ZVXLAB_LPT1", "tcp://" + printer.Address());
+    ASSERT_EQ(OpenPort(1), 0);
+    EXPECT_EQ(OurSendFile("job.prn", 0), 0);
+    ClosePort();
+    EXPECT_TRUE(printer.Received() == file);
+    EXPECT_TRUE(logged("ZVXLAB_STALL_SECONDS: " + huge + clamped));
+  }
+
+  const fs::path device = Dir() / "later";
+  ScopedEnv lpt("ZVXLAB_LPT1", device.string());
+  {
+    ScopedEnv retry("ZVXLAB_OPEN_RETRY_SECONDS", "9300000000");
+    std::thread plug([&] {
+      std::this_thread::sleep_for(1s);
+      test::WriteFileBytes(device, "");
+    });
+    EXPECT_EQ(OpenPort(1), 0);
+    plug.join();
+    ClosePort();
+    EXPECT_TRUE(logged("ZVXLAB_OPEN_RETRY_SECONDS: 9300000000" + clamped));
+  }
+  fs::remove(device);
+  for (const std::string bad : {"-5", "1.5", "ten", " 3"}) {
+    SCOPED_TRACE(bad);
+    ScopedEnv retry("ZVXLAB_OPEN_RETRY_SECONDS", bad);
+    ScopedEnv stall("ZVXLAB_STALL_SECONDS", bad);
+    EXPECT_EQ(OpenPort(1), -1001);  // no retries: the default, 0
+    EXPECT_TRUE(
+        logged("ZVXLAB_OPEN_RETRY_SECONDS: " + bad + ": not a whole number of seconds; 0 used"));
+    EXPECT_EQ(OpenPort(0), 0);
+    ClosePort();
+    EXPECT_TRUE(
+        logged("ZVXLAB_STALL_SECONDS: " + bad + ": not a whole number of seconds; 30 used"));
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Printers on the network: a port redirected to tcp:// or socket:// reaches a
 // listener on 127.0.0.1 with every byte in order, from a printer or a serial
 // port name; a listener that stops reading is cancelled by RequestAbort and by
-// the stall limit; a reset mid-job fails the send and leaves the connection
-// usable; a refused connection fails OpenPort.
+// the stall limit; a reset or close mid-job ends the send at once (-1029) and
+// leaves the next connection usable; a refused connection fails OpenPort.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "support/cancel.h"
 #include "support/capture.h"
 #include "support/posix/env.h"
+#include "support/posix/hang_guard.h"
 #include "support/posix/probe.h"
 #include "support/posix/tcp_listener.h"
 #include "support/same_bytes.h"
@@ -103,6 +104,21 @@ TEST_F(TcpPortTest, PrinterThatStopsReadingIsCancelled) {
   }
 }
 
+// After a Cancel the close waits for nothing, also when the Cancel came
+// after the last write had gone into the system's queue: the bytes still
+// queued for a printer that reads nothing are not drained for 5 s.
+TEST_F(TcpPortTest, CloseAfterCancelDoesNotDrain) {
+  TcpListener printer(TcpListener::Mode::kStopReading);
+  ScopedEnv target("ZVXLAB_LPT1", "tcp://" + printer.Address());
+  ASSERT_EQ(OpenPort(1), 0);
+  const std::string block = EveryByte();
+  EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), 0);  // queued, not read
+  RequestAbort();
+  const auto start = std::chrono::steady_clock::now();
+  ClosePort();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+}
+
 TEST_F(TcpPortTest, ResetMidJobFailsTheSendAndTheNextConnectionWorks) {
   ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
   ScopedEnv log("ZVXLAB_LOG", (Dir() / "log").string());
@@ -126,6 +142,33 @@ TEST_F(TcpPortTest, ResetMidJobFailsTheSendAndTheNextConnectionWorks) {
   EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), 0);
   ClosePort();
   EXPECT_SAME_BYTES(printer.Received(), block);
+}
+
+// A printer that resets or closes the connection part-way: the send ends at
+// once with -1029, never as a Cancel and whatever the stall limit (0: none
+// would end it), and so does every later send on it; a builder reports its
+// send-failure code.
+TEST_F(TcpPortTest, PeerThatResetsOrClosesEndsTheSendAtOnce) {
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "0");
+  const std::string block = EveryByte();
+  test::WriteFileBytes(Dir() / "job.prn", block + block);
+  for (const TcpListener::Mode mode : {TcpListener::Mode::kReset, TcpListener::Mode::kClose}) {
+    SCOPED_TRACE(mode == TcpListener::Mode::kReset ? "reset" : "close");
+    TcpListener printer(mode, 20000);
+    ScopedEnv target("ZVXLAB_LPT1", "tcp://" + printer.Address());
+    ASSERT_EQ(OpenPort(1), 0);
+    {
+      test::HangGuard guard;
+      EXPECT_EQ(SendUntilFailure(block), -1029);
+      EXPECT_EQ(OurSendFile("job.prn", 0), -1029);
+      EXPECT_FALSE(guard.Pressed());
+    }
+    EXPECT_EQ(GetErrState(), -1029);
+    EXPECT_EQ(ZVX_ClearBuffer(), -3047);
+    EXPECT_EQ(GetErrState(), -3047);
+    ClosePort();
+    EXPECT_EQ(printer.Received(), (block + block).substr(0, 20000));
+  }
 }
 
 TEST_F(TcpPortTest, RefusedConnectionFailsOpenPort) {

@@ -1,12 +1,19 @@
 // USB printers: IEEE 1284 device ids as printers report them, and the
 // usblp: and usb:// port targets picking a printer by serial number, by make
 // and model, or the first one, on device nodes of a fake root
-// (ZVXLAB_USB_ROOT) laid out as the kernel's.
+// (ZVXLAB_USB_ROOT) laid out as the kernel's; id files that are pipes or endless
+// are read safely.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "os/posix/ports/usb_printers.h"
 #include "support/capture.h"
@@ -149,6 +156,56 @@ TEST_F(UsbPortTest, ListAndProbe) {
   ScopedEnv other("ZVXLAB_LPT2", "usblp:Z9");
   EXPECT_EQ(test::ProbeOf(2),
             (test::Probe{-1001, "usblp:Z9", "no USB printer with that serial number"}));
+}
+
+// Whether `call` ends within `limit` when run in a child process (which is
+// killed when it does not).
+bool EndsWithin(void (*call)(), std::chrono::seconds limit) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    call();
+    ::_exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Id files that are no plain short file: a FIFO (an open would wait for a
+// writer), a link to /dev/zero (endless) and a regular file of 1 MiB without
+// a line end. The list, the probe and the open read at most an id's length
+// of a regular file and nothing of the others, and do not wait.
+TEST_F(UsbPortTest, IdFilesThatArePipesOrEndlessAreNotWaitedForOrReadWhole) {
+  const fs::path cls = Dir() / "sys/class/usbmisc";
+  fs::remove(cls / "lp0/device/ieee1284_id");
+  ASSERT_EQ(::mkfifo((cls / "lp0/device/ieee1284_id").c_str(), 0600), 0);
+  fs::remove(cls / "lp2/device/ieee1284_id");
+  fs::create_symlink("/dev/zero", cls / "lp2/device/ieee1284_id");
+  const std::string id = "MFG:Zorvex;MDL:M-5583;SN:C10;" + std::string(1 << 20, 'x');
+  test::WriteFileBytes(cls / "lp10/device/ieee1284_id", id);
+
+  ASSERT_TRUE(EndsWithin([] { ListUsbPrinters(nullptr, 0); }, std::chrono::seconds(10)));
+  const std::string usb = (Dir() / "dev/usb/").string();
+  const std::string list =
+      usb + "lp0\t\n" + usb + "lp2\t\n" + usb + "lp10\t" + id.substr(0, 1022) + "\n";
+  std::string all(list.size() + 1, '\0');
+  EXPECT_EQ(ListUsbPrinters(all.data(), static_cast<int>(all.size())),
+            static_cast<int>(all.size()));
+  EXPECT_EQ(all.c_str(), list);
+  ScopedEnv target("ZVXLAB_LPT1", "usblp:C10");
+  EXPECT_EQ(test::ProbeOf(1).result, 0);
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_EQ(ZVX_ClearBuffer(), 0);
+  ClosePort();
+  EXPECT_EQ(Receiver(), 10);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 /* A program that ends with a port still open: it loads the library given as
- * its first argument, opens port 0 in the current directory, realises a font
- * (an empty text measures and sends nothing; the font stays kept) and then
- * either returns from main ("exit") or unloads the library first
- * ("dlclose"). It must end promptly either way, the kept font freed.
+ * its first argument, opens port 0 in the current directory (or the port
+ * given as third argument), realises a font (an empty text measures and
+ * sends nothing; the font stays kept) and then either returns from main
+ * ("exit") or unloads the library first ("dlclose"). It must end promptly
+ * either way, the kept font freed. A fourth argument is a process that it
+ * stops (SIGSTOP) before it ends: a server that then answers nothing.
  * "fork-exit" and "fork-close": a child made after the open ends (exit, or
  * ClosePort and exit) while the parent's connection stays open; the parent
- * then sends once more (exit status 6 when the child did not end). */
+ * then sends once more (exit status 9 when the child did not end). */
 #include <dlfcn.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -29,7 +32,7 @@ static int ChildEnded(pid_t pid) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc < 3 || argc > 5) return 2;
   void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     fprintf(stderr, "%s\n", dlerror());
@@ -40,7 +43,8 @@ int main(int argc, char** argv) {
   typedef int (*DrawText)(int, int, int, int, const char*, int, int, int, int, int, const char*,
                           const char*);
   DrawText draw_text = (DrawText)dlsym(lib, "ZVX_DrawTextTrueTypeW");
-  if (!open_port || !clear_buffer || !draw_text || open_port(0) != 0 || clear_buffer() != 0 ||
+  const int port = argc > 3 ? atoi(argv[3]) : 0;
+  if (!open_port || !clear_buffer || !draw_text || open_port(port) != 0 || clear_buffer() != 0 ||
       draw_text(0, 0, 48, 0, "DejaVu Sans", 0, 400, 0, 0, 0, "t", "") != 0) {
     return 4;
   }
@@ -52,9 +56,10 @@ int main(int argc, char** argv) {
       if (strcmp(argv[2], "fork-close") == 0) close_port();
       return 0; /* exit: the unload hook runs in the child */
     }
-    if (ChildEnded(pid) != 0) return 6;
+    if (ChildEnded(pid) != 0) return 9;
     return clear_buffer() == 0 ? 0 : 8;
   }
+  if (argc > 4 && kill(atoi(argv[4]), SIGSTOP) != 0) return 6;
   if (strcmp(argv[2], "dlclose") == 0 && dlclose(lib) != 0) return 5;
   return 0;
 }

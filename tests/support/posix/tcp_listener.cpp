@@ -14,7 +14,7 @@
 
 namespace zvx::test {
 
-TcpListener::TcpListener(Mode mode, std::size_t resetAfter) : mode_(mode), resetAfter_(resetAfter) {
+TcpListener::TcpListener(Mode mode, std::size_t endAfter) : mode_(mode), endAfter_(endAfter) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (mode_ == Mode::kStopReading || mode_ == Mode::kSlow) {
     // Small buffers, so that the sender is held up after little data.
@@ -81,7 +81,8 @@ void TcpListener::Serve(int fd) {
   char buf[65536];
   while (!stop_) {
     std::size_t want = sizeof buf;
-    if (mode_ == Mode::kReset) want = std::min(want, resetAfter_ - got.size());
+    if (mode_ == Mode::kReset || mode_ == Mode::kClose)
+      want = std::min(want, endAfter_ - got.size());
     if (want == 0) break;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;

@@ -21,9 +21,10 @@ class TcpListener {
     kReply,        // the same, after a status line of its own that nobody reads
     kSlow,         // reads everything, 16 KiB every 10 ms (about 1.6 MB/s)
     kStopReading,  // reads nothing: a printer that stopped taking data
-    kReset,        // reads `resetAfter` bytes, then resets the connection
+    kReset,        // reads `endAfter` bytes, then resets the connection
+    kClose,        // reads `endAfter` bytes, then closes the connection
   };
-  explicit TcpListener(Mode mode = Mode::kRead, std::size_t resetAfter = 0);
+  explicit TcpListener(Mode mode = Mode::kRead, std::size_t endAfter = 0);
   ~TcpListener();
   TcpListener(const TcpListener&) = delete;
   TcpListener& operator=(const TcpListener&) = delete;
@@ -42,7 +43,7 @@ class TcpListener {
   void Serve(int fd);
 
   const Mode mode_;
-  const std::size_t resetAfter_;
+  const std::size_t endAfter_;
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -8,6 +8,8 @@
 //   seconds have passed since the first prompt of the series;
 // - the watcher presses Cancel itself when a transfer has taken no byte for
 //   ZVXLAB_STALL_SECONDS (default 30; 0 = never).
+// Both are whole seconds up to 366 days; a value beyond is taken as that, one
+// that is no such number is refused for the default, each with a log line.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +17,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "os/posix/kernel/objects.h"
 #include "os/posix/posix_api.h"
@@ -26,6 +30,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr long kDefaultStallSeconds = 30;
+// The most seconds a ZVXLAB_* number may ask for (366 days): a deadline that
+// far ahead stays far inside the clock's range.
+constexpr long kMaxSeconds = 366L * 24 * 60 * 60;
 
 struct Message {
   DialogMsg msg;
@@ -65,13 +72,26 @@ struct DialogState {
 
 DialogState& State() { return Lasting<DialogState, DialogState>(); }
 
-// A whole number of seconds from the environment, or `fallback`.
+// A whole number of seconds from the environment, `fallback` when unset. A
+// value that is no such number (a sign, a fraction, a word) is refused for
+// `fallback`, one above kMaxSeconds is taken as kMaxSeconds; each is logged.
 long EnvSeconds(const char* name, long fallback) {
   const char* value = std::getenv(name);
   if (!value || !*value) return fallback;
-  char* end = nullptr;
-  const long n = std::strtol(value, &end, 10);
-  return (*end == '\0' && n >= 0) ? n : fallback;
+  const std::string_view digits(value);
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    LogMessage(name, value,
+               ("not a whole number of seconds; " + std::to_string(fallback) + " used").c_str());
+    return fallback;
+  }
+  // Too many digits for a long is more than the most, too.
+  const long n = digits.size() > 9 ? kMaxSeconds + 1 : std::strtol(value, nullptr, 10);
+  if (n <= kMaxSeconds) return n;
+  LogMessage(name, value,
+             ("more than " + std::to_string(kMaxSeconds) + " seconds (366 days); " +
+              std::to_string(kMaxSeconds) + " used")
+                 .c_str());
+  return kMaxSeconds;
 }
 
 VirtualWindow* Find(Window w) {
@@ -130,16 +150,16 @@ bool NextMessage(std::unique_lock<std::mutex>& lock, VirtualWindow* win,
   }
 }
 
-// Whether the open-retry prompt is shown now; ends the series when not.
+// Whether the open-retry prompt is shown now; ends the series when not. The
+// series' length is read as it starts.
 bool RetryAgain() {
-  const long seconds = EnvSeconds("ZVXLAB_OPEN_RETRY_SECONDS", 0);
   DialogState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.retrySeries) {
     s.retrySeries = true;
-    s.retryUntil = Clock::now() + std::chrono::seconds(seconds);
+    s.retryUntil = Clock::now() + std::chrono::seconds(EnvSeconds("ZVXLAB_OPEN_RETRY_SECONDS", 0));
   }
-  if (seconds > 0 && Clock::now() < s.retryUntil) return true;
+  if (Clock::now() < s.retryUntil) return true;
   s.retrySeries = false;
   return false;
 }
@@ -155,9 +175,10 @@ std::intptr_t RunModalDialog(int templateId, DialogLogic* logic) {
   const bool retry = templateId == kRetryDialogTemplate;
   if (retry && !RetryAgain()) return kIdCancel;
   DialogState& s = State();
-  const std::chrono::seconds stallLimit(EnvSeconds("ZVXLAB_STALL_SECONDS", kDefaultStallSeconds));
   VirtualWindow win;
   win.watcher = templateId == kWatchDialogTemplate;
+  const std::chrono::seconds stallLimit(
+      win.watcher ? EnvSeconds("ZVXLAB_STALL_SECONDS", kDefaultStallSeconds) : 0);
   Window w;
   {
     std::lock_guard lock(s.mutex);

@@ -30,6 +30,11 @@ Err ErrnoToErr(int e) {
       return kErrInvalidParameter;
     case ENOSPC:
       return kErrDiskFull;
+    case EPIPE:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ENOTCONN:
+      return kErrBrokenPipe;
     case ENOTTY:
     case ENODEV:
     case ENXIO:

@@ -1,6 +1,9 @@
 // A raw job on a CUPS queue: created when the port opens, every send streams
 // into it, the close finishes it. Cancel or the stall limit cancels it in
 // CUPS; a finish that fails is logged and the job left for CUPS to report.
+// A hung server holds nothing up for long: the stall clock runs while the
+// finish waits, and a request after a Cancel or at the process's end waits a
+// second or two, then gives the job up.
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -18,9 +21,14 @@ namespace zvx::os::posix {
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
-// The longest a request to the server (a job created, finished, cancelled;
-// a queue asked about) waits for it.
+// The longest a request to the server (a job created or finished, a queue
+// asked about) waits for it.
 constexpr double kServerTimeoutSeconds = 30;
+constexpr auto kServerTimeout = std::chrono::seconds(30);
+// The longest a request made after a Cancel, or at the process's end, waits
+// for the server, its connection included; then the job is given up.
+constexpr auto kGiveUpAfter = std::chrono::seconds(2);
+constexpr const char* kGivenUp = "the server did not answer in time; the job is given up";
 // A write waiting for the server looks at the abort flag this often.
 constexpr double kAbortCheckSeconds = 0.1;
 constexpr const char* kNoServer = "the CUPS server cannot be reached";
@@ -41,12 +49,33 @@ http_t* Connect() {
   return http;
 }
 
+// How long a request waits for the server, and whether it stopped waiting
+// (then its status may be an earlier request's).
+struct Wait {
+  Clock::time_point until;
+  bool cut = false;
+  // Asked by libcups each time the server has said nothing for a while.
+  static int Goes(http_t*, void* self) {
+    auto* w = static_cast<Wait*>(self);
+    w->cut = Clock::now() >= w->until;
+    return !w->cut;
+  }
+};
+
 // Cancels a job through a connection of its own (the job's own one is inside
-// the job's request); logs a failure under `what`.
+// the job's request), within kGiveUpAfter; logs a failure under `what`.
 void CancelJob(const std::string& target, const std::string& queue, int id, const char* what) {
-  http_t* http = Connect();
-  if (!http || !cupsCancelJob2(http, queue.c_str(), id, 0)) {
-    LogMessage(what, target.c_str(), cupsLastErrorString());
+  Wait wait{Clock::now() + kGiveUpAfter};
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              std::chrono::milliseconds(kGiveUpAfter).count(), nullptr);
+  if (!http) {
+    LogMessage(what, target.c_str(), kNoServer);
+    return;
+  }
+  httpSetTimeout(http, kAbortCheckSeconds, &Wait::Goes, &wait);
+  const ipp_status_t status = cupsCancelJob2(http, queue.c_str(), id, 0);
+  if (wait.cut || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    LogMessage(what, target.c_str(), wait.cut ? kGivenUp : cupsLastErrorString());
   }
   httpClose(http);
 }
@@ -69,10 +98,7 @@ class CupsTarget final : public WatchedTarget {
 
   void Finish() override {
     if (!ended_ && (broken_ || driver_.Aborted())) CancelAs("CloseHandle");
-    deadline_ = Clock::now() + std::chrono::seconds(static_cast<int>(kServerTimeoutSeconds));
-    if (!ended_ && cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      LogMessage("CloseHandle", target_.c_str(), cupsLastErrorString());
-    }
+    if (!ended_) FinishJob();
     WatchedTarget::Finish();
   }
 
@@ -101,7 +127,23 @@ class CupsTarget final : public WatchedTarget {
   // Asked by libcups each time the server has taken nothing for a while.
   static int KeepWaiting(http_t*, void* self) {
     auto* job = static_cast<CupsTarget*>(self);
-    return !job->driver_.Aborted() && Clock::now() < job->deadline_;
+    job->cut_ = job->driver_.Aborted() || Clock::now() >= job->deadline_;
+    return !job->cut_;
+  }
+
+  // Ends the job's request. Its answer is waited for with the stall clock
+  // running, as long as the server's time-out allows, a second or two at the
+  // process's end; a stall's Cancel ends the wait and cancels the job.
+  void FinishJob() {
+    deadline_ = Clock::now() + (ProcessEnding() ? kGiveUpAfter : kServerTimeout);
+    cut_ = false;
+    driver_.sink->Begins();
+    const ipp_status_t status = cupsFinishDocument(http_, queue_.c_str());
+    if (driver_.Aborted()) {
+      CancelAs("CloseHandle");
+    } else if (cut_ || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      LogMessage("CloseHandle", target_.c_str(), cut_ ? kGivenUp : cupsLastErrorString());
+    }
   }
 
   const char* FailureText() const {
@@ -122,6 +164,7 @@ class CupsTarget final : public WatchedTarget {
   Clock::time_point deadline_ = Clock::time_point::max();
   bool broken_ = false;  // a write failed part-way: the job cannot be finished
   bool ended_ = false;   // cancelled
+  bool cut_ = false;     // KeepWaiting stopped the last wait
 };
 
 bool CheckQueueName(const std::string& queue, std::string* why) {

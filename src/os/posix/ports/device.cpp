@@ -22,7 +22,9 @@ namespace zvx::os::posix {
 namespace {
 
 // A regular file (the capture file, a port redirected to a file): opened
-// for appending, so every write lands at its end, at once.
+// for appending, so every write lands at its end, at once. A file that takes
+// nothing (a full file system, the size limit) runs the stall clock until it
+// takes bytes again, so that the stall limit ends the send as on a device.
 class FileTarget final : public Target {
  public:
   FileTarget(const Driver& driver, int fd, std::string name)
@@ -33,21 +35,43 @@ class FileTarget final : public Target {
   Err Write(const unsigned char* data, std::uint32_t size, std::uint64_t,
             std::uint32_t* written) override {
     std::uint32_t done = 0;
+    int error = EIO;  // a write that took nothing and said nothing
     while (done < size) {
       const ssize_t n = ::write(out_.Fd(), data + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        if (n < 0) out_.NoteFailure(errno);
+        if (n < 0) out_.NoteFailure(error = errno);
         break;
       }
       done += static_cast<std::uint32_t>(n);
+      out_.NoteSuccess();
     }
+    Watch(done, size);
     *written = done;
-    return done == size || done > 0 ? kErrSuccess : ErrnoToErr(errno);
+    return done == size || done > 0 ? kErrSuccess : ErrnoToErr(error);
+  }
+
+  void Finish() override {
+    if (stalled_) driver_.sink->Ends();
   }
 
  private:
+  // The clock runs from a write that fell short until one that put out
+  // everything; a write that took everything at once, the usual case, touches
+  // no clock.
+  void Watch(std::uint32_t done, std::uint32_t size) {
+    if (done < size) {
+      driver_.sink->Begins();
+      if (done > 0) driver_.sink->Progress();
+      stalled_ = true;
+    } else if (stalled_) {
+      driver_.sink->Ends();
+      stalled_ = false;
+    }
+  }
+
   Outlet out_;
+  bool stalled_ = false;
 };
 
 // A device, or a terminal held with TIOCEXCL until it closes.
@@ -71,12 +95,26 @@ class DeviceTarget final : public StreamTarget {
   const bool terminal_;
 };
 
-// Opens the capture file without following a symbolic link planted under its
-// name: the link is removed and a new file made in its place.
-int OpenCapture(const char* path, int flags) {
+constexpr const char* kNotOurs = "belongs to another user and cannot be replaced";
+
+// Opens the capture file for this user's labels alone: neither a symbolic
+// link planted under its name is followed nor a file another user made there
+// written (they would read the labels); either is removed and a new file made
+// in its place. Where the folder keeps another user's file (sticky, or not
+// ours to write), the open is refused with *refused saying why.
+int OpenCapture(const char* path, int flags, const char** refused) {
   int fd = ::open(path, flags | O_CREAT | O_NOFOLLOW, 0666);
-  if (fd >= 0 || errno != ELOOP) return fd;
-  if (::unlink(path) != 0) return -1;
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid == ::geteuid()) return fd;
+    ::close(fd);
+    if (::unlink(path) != 0) {
+      *refused = kNotOurs;
+      return -1;
+    }
+  } else if (errno != ELOOP || ::unlink(path) != 0) {
+    return -1;
+  }
   return ::open(path, flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
 }
 
@@ -107,8 +145,9 @@ Err CloseAndFail(int fd, const std::string& path, Opened* out) {
   return OpenFailed(path, e, out);
 }
 
+// `fd` (-1: none) is closed.
 Err OpenRefused(int fd, const std::string& path, const char* why, Err err, Opened* out) {
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   out->where = path;
   out->why = why;
   return err;
@@ -131,7 +170,10 @@ Err OpenPath(const std::string& path, const Opening& how, const Driver& driver, 
   // Not blocking, so that a pipe without a reader fails instead of waiting;
   // every regular file is written at its end.
   const int flags = (how.serial ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_APPEND;
-  const int fd = how.capture ? OpenCapture(path.c_str(), flags) : ::open(path.c_str(), flags);
+  const char* refused = nullptr;
+  const int fd =
+      how.capture ? OpenCapture(path.c_str(), flags, &refused) : ::open(path.c_str(), flags);
+  if (refused) return OpenRefused(-1, path, refused, kErrAccessDenied, out);
   if (fd < 0) return OpenFailed(path, errno, out);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return CloseAndFail(fd, path, out);

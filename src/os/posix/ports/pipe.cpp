@@ -1,5 +1,6 @@
 // A pipe (a FIFO a port is redirected to) or a socket reached by a path: a
-// stream whose reader may go away, which is a failed write, never SIGPIPE.
+// stream whose reader may go away, which ends the write at once
+// (kErrBrokenPipe), never SIGPIPE.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>

@@ -25,7 +25,9 @@ struct UsbPrinter {
 // under ZVXLAB_USB_ROOT when set (a directory laid out as /, for machines
 // without the kernel's nodes), else /dev/usb. The id comes from the device
 // (ioctl LPIOC_GET_DEVICE_ID) or, when it cannot be asked (busy, or not the
-// kernel's device), from the usbmisc class directory of the same root.
+// kernel's device), from the usbmisc class directory of the same root: the
+// first line of a regular file there, up to an id's longest (1022 bytes).
+// Waits for nothing.
 std::vector<UsbPrinter> ListUsbPrinters();
 
 }  // namespace zvx::os::posix

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -20,7 +21,13 @@ constexpr int kAbortCheckMs = 100;
 // Longest pause between attempts on a device whose poll cannot wait.
 constexpr int kMaxPauseMs = 64;
 
+std::atomic<bool> g_processEnding{false};
+
 }  // namespace
+
+void ProcessEnds() { g_processEnding.store(true); }
+
+bool ProcessEnding() { return g_processEnding.load(); }
 
 std::string SystemMessage(int error) {
   char buf[256];
@@ -47,7 +54,8 @@ Err WatchedTarget::Write(const unsigned char* data, std::uint32_t size, std::uin
   const Err err = Transfer(data, size, deadline, &done);
   const bool aborted = driver_.Aborted();
   if (aborted) Cancel();
-  if (done == size || aborted) driver_.sink->Ends();
+  // A connection the other end closed takes nothing more: no stall to watch.
+  if (done == size || aborted || err == kErrBrokenPipe) driver_.sink->Ends();
   cut_ = done < size;
   *written = done;
   return err;

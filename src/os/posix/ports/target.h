@@ -45,7 +45,8 @@ struct Driver {
 
 // What a target is to the port around it.
 enum class TargetType {
-  kFile,      // a regular file: written at once at its end, no time-out, no stall clock
+  kFile,      // a regular file: written at once at its end, no time-out; the stall clock
+              // runs only while it takes nothing
   kTerminal,  // a terminal: the line settings are applied to its descriptor
   kOther,     // a device, a pipe, a connection, a job: written within a time-out
 };
@@ -94,6 +95,12 @@ struct Opened {
   std::string where;
   std::string why;  // empty when there is nothing to say (no memory)
 };
+
+// The process is ending (the library's unload hook closes what was left
+// open): from now on a target waits for a server a second or two at most and
+// then gives its job up. ProcessEnding says whether ProcessEnds was called.
+void ProcessEnds();
+bool ProcessEnding();
 
 // Opens `target` (the value of a port name: a path, or a scheme of
 // schemes.cpp) for this process alone, driven by `driver`, which it stops the

@@ -1,6 +1,6 @@
 // A raw TCP connection to a printer (port 9100 by default), written as a
 // stream: the write time-out, Cancel and the stall limit hold as on a device;
-// a reset or closed peer is a failed write.
+// a reset or closed peer ends the write at once (kErrBrokenPipe).
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netdb.h>
@@ -135,7 +135,9 @@ class TcpTarget final : public StreamTarget {
   using StreamTarget::StreamTarget;
 
   void Finish() override {
-    if (!Cut()) Drain();  // cancelled or failed: nothing is waited for
+    // Cancelled (during a write or after the last one) or failed: nothing is
+    // waited for.
+    if (!Cut() && !driver_.Aborted()) Drain();
     StreamTarget::Finish();
   }
 

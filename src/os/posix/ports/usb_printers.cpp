@@ -3,13 +3,15 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace zvx::os::posix {
@@ -50,11 +52,27 @@ bool AskDevice(const std::string& path, std::string* id) {
   return true;
 }
 
+// The first line of the class directory's id file, at most as long as an id
+// the device gives. Only a regular file is read: a pipe or a device standing
+// there (or linked to) is neither waited for nor read without end.
 std::string ClassDirectoryId(const std::string& root, const std::string& name) {
-  std::ifstream in(root + "/sys/class/usbmisc/" + name + "/device/ieee1284_id");
-  std::string id;
-  std::getline(in, id);
-  return id;
+  const std::string path = root + "/sys/class/usbmisc/" + name + "/device/ieee1284_id";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char buf[kDeviceIdSize - 2];
+  std::size_t got = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    while (got < sizeof buf) {
+      const ssize_t n = ::read(fd, buf + got, sizeof buf - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  const std::string_view text(buf, got);
+  return std::string(text.substr(0, text.find_first_of(std::string_view("\n\0", 2))));
 }
 
 }  // namespace
