@@ -20,8 +20,8 @@ for exe in build/fuzz/fuzz/*_fuzz; do
   artifacts="$root/build/fuzz/artifacts/$name"
   mkdir -p "$work" "$artifacts" "$root/fuzz/corpus/$name"
   echo "=== fuzz $name (${seconds}s) ==="
-  if ! "$root/$exe" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 \
-      -rss_limit_mb=3072 -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$name" \
+  if ! "$root/$exe" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+      -rss_limit_mb=1024 -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$name" \
       2>"$root/build/fuzz/$name.log"; then
     echo "fuzz $name: found a failure, see build/fuzz/$name.log and $artifacts" >&2
     status=1

@@ -56,12 +56,14 @@ using Field = std::variant<TextField, BarcodeField, Pdf417Field, RectField, Diag
                            BitmapField, GraphicField>;
 
 // A field in the buffer, with the mask last drawn for it and what it was
-// drawn from: successive labels mostly draw the same.
+// drawn from: successive labels mostly draw the same. `kept` when the mask
+// has its room in the render's budget and stays for the next label.
 struct Element {
   int line;
   Field field;
   std::string drawnFrom;
   Image mask;
+  bool kept = false;
 };
 
 // Each reader takes the command's line and what follows its word; it gives

@@ -14,6 +14,15 @@ namespace zvx::preview {
 namespace {
 
 constexpr int kSoftFontCells = 3;  // soft fonts are drawn in font 3's cells
+// What drawing a field costs apart from its dots, in dots: a label of many
+// tiny fields is bounded by the budget too.
+constexpr long long kFieldDots = 64;
+// What making a barcode or PDF417 symbol costs apart from its dots, and per
+// byte of its data, in dots.
+constexpr long long kSymbolDots = 16384;
+constexpr long long kSymbolByteDots = 64;
+// Turning a mask a quarter costs this much a dot.
+constexpr long long kTurnDots = 4;
 
 long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
@@ -24,10 +33,10 @@ long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 struct VisibleRun {
   std::size_t first = 0;
   std::size_t count = 0;
-  int x = 0;
-  int y = 0;
+  long long x = 0;
+  long long y = 0;
 };
-VisibleRun Visible(int rotation, int x, int y, int cell, std::size_t length, int width,
+VisibleRun Visible(int rotation, long long x, long long y, int cell, std::size_t length, int width,
                    int height) {
   const bool across = rotation == 0 || rotation == 2;  // the text runs along x
   const long long a = across ? x : y;
@@ -42,35 +51,9 @@ VisibleRun Visible(int rotation, int x, int y, int cell, std::size_t length, int
   run.first = static_cast<std::size_t>(first);
   run.count = static_cast<std::size_t>(last - first + 1);
   const long long shift = (forward ? 1 : -1) * first * cell;
-  run.x = static_cast<int>(across ? a + shift : x);
-  run.y = static_cast<int>(across ? y : a + shift);
+  run.x = across ? a + shift : x;
+  run.y = across ? y : a + shift;
   return run;
-}
-
-void DrawDiagonal(Image& image, const DiagonalField& d) {
-  long long x1 = d.x1, y1 = d.y1, x2 = d.x2, y2 = d.y2;
-  if (x1 > x2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const auto yAt = [&](long long x) {
-    if (x2 == x1) return y1;
-    const long long num = (y2 - y1) * (x - x1) * 2;
-    const long long den = (x2 - x1) * 2;
-    return y1 + (num >= 0 ? (num + den / 2) : (num - den / 2)) / den;
-  };
-  if (x1 == x2) {
-    FillRect(image, x1, std::min(y1, y2), 1, std::abs(y2 - y1) + d.t, Paint::kBlack);
-    return;
-  }
-  // Each column from x1 up to x2 holds the line's rows from where it is
-  // there to where it is in the next column, so a steep line has no gaps
-  // and the last column reaches y2.
-  for (long long x = std::max(x1, 0LL); x < std::min<long long>(x2, image.width); ++x) {
-    const long long a = yAt(x);
-    const long long b = yAt(x + 1);
-    FillRect(image, x, std::min(a, b), 1, std::abs(b - a) + d.t, Paint::kBlack);
-  }
 }
 
 // The drawing of each field type; std::visit fails to build for a type that
@@ -78,29 +61,35 @@ void DrawDiagonal(Image& image, const DiagonalField& d) {
 struct Painter {
   Image& image;
   Element& e;
-  int ox, oy;
+  long long ox, oy;
   const PrinterState& state;
   Notes& notes;
+  Budget& budget;
+  Glyphs& glyphs;
 
   void operator()(const TextField& t) const {
     const int font = t.font > 5 ? kSoftFontCells : t.font;
     const Cell base = ResidentCell(font);
     const Cell cell{base.width * t.h, base.height * t.v};
     std::string text = state.Resolve(e.line, t.data, notes);
+    if (!budget.Take(static_cast<long long>(text.size()))) return;
     // Only the characters whose cells reach the label are drawn.
     const VisibleRun run =
         Visible(t.rotation, t.x + ox, t.y + oy, cell.width, text.size(), image.width, image.height);
     if (run.count == 0) return;
     text = text.substr(run.first, run.count);
-    if (e.mask.ink.empty() || e.drawnFrom != text) {
+    if (!e.kept || e.drawnFrom != text) {
+      Forget();
+      if (!budget.Take(static_cast<long long>(run.count) * cell.width * cell.height)) return Drop();
       bool found = true;
-      e.mask = DrawCells(text, cell, &found);
-      e.drawnFrom = text;
+      long long made = 0;
+      Image mask = glyphs.Draw(text, cell, &found, &made);
       if (!found) notes.Approximate(e.line, "no monospaced font found: characters drawn as frames");
       if (t.reverse)
-        for (auto& dot : e.mask.ink) dot ^= 1;
+        for (auto& dot : mask.ink) dot ^= 1;
+      if (!Make(std::move(mask), text, t.rotation, made)) return;
     }
-    Lay(image, e.mask, run.x, run.y, t.rotation, t.reverse ? Paint::kXor : Paint::kBlack);
+    LayMask(run.x, run.y, t.rotation, t.reverse ? Paint::kXor : Paint::kBlack);
   }
   void operator()(const BarcodeField& b) const {
     LaySymbol(b.request, b.data, DrawBarcode, "barcode", b.x + ox, b.y + oy, b.rotation);
@@ -108,62 +97,142 @@ struct Painter {
   void operator()(const Pdf417Field& p) const {
     LaySymbol(p.request, p.data, DrawPdf417, "PDF417", p.x + ox, p.y + oy, p.rotation);
   }
-  void operator()(const RectField& r) const {
-    FillRect(image, 0LL + r.x + ox, 0LL + r.y + oy, r.w, r.h, r.paint);
-  }
+  void operator()(const RectField& r) const { Fill(r.x + ox, r.y + oy, r.w, r.h, r.paint); }
   void operator()(const DiagonalField& d) const {
-    DrawDiagonal(image, {d.x1 + ox, d.y1 + oy, d.t, d.x2 + ox, d.y2 + oy});
+    long long x1 = d.x1 + ox, y1 = d.y1 + oy, x2 = d.x2 + ox, y2 = d.y2 + oy;
+    if (x1 > x2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const auto yAt = [&](long long x) {
+      if (x2 == x1) return y1;
+      const long long num = (y2 - y1) * (x - x1) * 2;
+      const long long den = (x2 - x1) * 2;
+      return y1 + (num >= 0 ? (num + den / 2) : (num - den / 2)) / den;
+    };
+    if (x1 == x2) {
+      Fill(x1, std::min(y1, y2), 1, std::abs(y2 - y1) + d.t, Paint::kBlack);
+      return;
+    }
+    // Each column from x1 up to x2 holds the line's rows from where it is
+    // there to where it is in the next column, so a steep line has no gaps
+    // and the last column reaches y2.
+    for (long long x = std::max(x1, 0LL); x < std::min<long long>(x2, image.width); ++x) {
+      const long long a = yAt(x);
+      const long long b = yAt(x + 1);
+      if (!Fill(x, std::min(a, b), 1, std::abs(b - a) + d.t, Paint::kBlack)) return;
+    }
   }
   void operator()(const BoxField& x) const {
-    const long long x1 = std::min(x.x1, x.x2) + 0LL + ox, x2 = std::max(x.x1, x.x2) + 0LL + ox;
-    const long long y1 = std::min(x.y1, x.y2) + 0LL + oy, y2 = std::max(x.y1, x.y2) + 0LL + oy;
+    const long long x1 = std::min(x.x1, x.x2) + ox, x2 = std::max(x.x1, x.x2) + ox;
+    const long long y1 = std::min(x.y1, x.y2) + oy, y2 = std::max(x.y1, x.y2) + oy;
     const long long t = x.t;
-    FillRect(image, x1, y1, x2 - x1, t, Paint::kBlack);
-    FillRect(image, x1, y2 - t, x2 - x1, t, Paint::kBlack);
-    FillRect(image, x1, y1, t, y2 - y1, Paint::kBlack);
-    FillRect(image, x2 - t, y1, t, y2 - y1, Paint::kBlack);
+    if (Fill(x1, y1, x2 - x1, t, Paint::kBlack) && Fill(x1, y2 - t, x2 - x1, t, Paint::kBlack) &&
+        Fill(x1, y1, t, y2 - y1, Paint::kBlack))
+      Fill(x2 - t, y1, t, y2 - y1, Paint::kBlack);
   }
   void operator()(const BitmapField& g) const {
-    // Bits of 0 are black.
-    for (int row = 0; row < g.h; ++row)
-      for (int col = 0; col < g.w; ++col) {
+    // The rows, and the bytes of each row, whose dots reach the label.
+    const long long x0 = g.x + ox, y0 = g.y + oy;
+    const long long r0 = std::max(0LL, -y0), r1 = std::min<long long>(g.h, image.height - y0);
+    const long long c0 = std::max(0LL, FloorDiv(-x0, 8));
+    const long long c1 = std::min<long long>(g.w, CeilDiv(image.width - x0, 8));
+    if (r1 <= r0 || c1 <= c0 ||
+        !budget.Take(FillWork(image, x0 + c0 * 8, y0 + r0, (c1 - c0) * 8, r1 - r0)))
+      return;
+    // Bits of 0 are black; a byte wholly on the label is written directly.
+    for (long long row = r0; row < r1; ++row) {
+      std::uint8_t* to = image.ink.data() + (y0 + row) * image.width;
+      for (long long col = c0; col < c1; ++col) {
         const auto byte =
-            static_cast<unsigned char>(g.bytes[static_cast<std::size_t>(row) * g.w + col]);
+            static_cast<unsigned char>(g.bytes[static_cast<std::size_t>(row * g.w + col)]);
         if (byte == 0xFF) continue;
-        for (int bit = 0; bit < 8; ++bit)
-          if (!(byte & (0x80 >> bit))) image.Set(g.x + ox + col * 8 + bit, g.y + oy + row, 1);
+        const long long x = x0 + col * 8;
+        const bool inside = x >= 0 && x + 8 <= image.width;
+        for (int bit = 0; bit < 8; ++bit) {
+          if (byte & (0x80 >> bit)) continue;
+          if (inside)
+            to[x + bit] = 1;
+          else
+            image.Set(static_cast<int>(x + bit), static_cast<int>(y0 + row), 1);
+        }
       }
+    }
   }
   void operator()(const GraphicField& s) const {
     const auto it = state.graphics.find(s.name);
     if (it == state.graphics.end())
       return notes.Warn(e.line, "no graphic \"" + s.name + "\" is stored");
-    Lay(image, it->second, s.x + ox, s.y + oy, 0, Paint::kBlack);
+    const long long x = s.x + ox, y = s.y + oy;
+    if (budget.Take(LayWork(image, it->second, x, y))) Lay(image, it->second, x, y, Paint::kBlack);
   }
 
   // A barcode or PDF417 field; its symbol is made again only when its data
   // changed since the last label.
   template <class Request>
   void LaySymbol(Request request, const std::vector<DataPart>& data, Symbol (*draw)(const Request&),
-                 const char* what, int x, int y, int rotation) const {
+                 const char* what, long long x, long long y, int rotation) const {
     request.data = state.Resolve(e.line, data, notes);
-    if (e.mask.ink.empty() || e.drawnFrom != request.data) {
+    const auto bytes = static_cast<long long>(request.data.size());
+    if (!budget.Take(bytes)) return;
+    if (!e.kept || e.drawnFrom != request.data) {
+      Forget();
+      if (!budget.Take(kSymbolDots + bytes * kSymbolByteDots)) return Drop();
       Symbol s = draw(request);
       for (const std::string& a : s.approximations) notes.Approximate(e.line, a);
       if (!s.error.empty())
         notes.Warn(e.line, std::string(what) + " drawn as a marked box: " + s.error);
-      e.mask = std::move(s.mask);
-      e.drawnFrom = request.data;
+      const auto dots = static_cast<long long>(s.mask.ink.size());
+      if (!Make(std::move(s.mask), request.data, rotation, dots)) return;
     }
-    Lay(image, e.mask, x, y, rotation, Paint::kBlack);
+    LayMask(x, y, rotation, Paint::kBlack);
+  }
+
+  // A new mask for the element, made from `from` with `work` dots, turned
+  // as it is laid; false (and nothing kept) once the budget is spent.
+  bool Make(Image mask, const std::string& from, int rotation, long long work) const {
+    const auto dots = static_cast<long long>(mask.ink.size());
+    if (!budget.Take(work) || (rotation != 0 && !budget.Take(dots * kTurnDots))) {
+      Drop();
+      return false;
+    }
+    e.mask = rotation == 0 ? std::move(mask) : Turned(mask, rotation);
+    e.drawnFrom = from;
+    return true;
+  }
+  // The element's mask laid with its corner at (x, y), turned about it; it
+  // stays for the next label while the budget has room to keep it, else it
+  // is made again then.
+  void LayMask(long long x, long long y, int rotation, Paint paint) const {
+    TurnedCorner(e.mask, rotation, &x, &y);
+    if (budget.Take(LayWork(image, e.mask, x, y))) Lay(image, e.mask, x, y, paint);
+    if (!e.kept && !budget.Keep(e.mask.ink.size())) return Drop();
+    e.kept = true;
+  }
+  // The mask is made again: the room of the one kept is given back.
+  void Forget() const {
+    if (e.kept) budget.Release(e.mask.ink.size());
+    e.kept = false;
+  }
+  void Drop() const {
+    e.mask = Image{};
+    e.drawnFrom.clear();
+  }
+
+  // A rectangle's dots taken, then painted; false once the budget is spent.
+  bool Fill(long long x, long long y, long long w, long long h, Paint paint) const {
+    if (!budget.Take(FillWork(image, x, y, w, h))) return false;
+    FillRect(image, x, y, w, h, paint);
+    return true;
   }
 };
 
 }  // namespace
 
-void DrawField(Image& image, Element& e, int originX, int originY, const PrinterState& state,
-               Notes& notes) {
-  std::visit(Painter{image, e, originX, originY, state, notes}, e.field);
+void DrawField(Image& image, Element& e, int originX, int originY, const Drawing& with) {
+  if (!with.budget.Take(kFieldDots)) return;
+  std::visit(Painter{image, e, originX, originY, with.state, with.notes, with.budget, with.glyphs},
+             e.field);
 }
 
 }  // namespace zvx::preview

@@ -20,71 +20,75 @@ void PaintDot(std::uint8_t& dot, Paint paint) {
   }
 }
 
+// What starting a row of the picture costs, in dots: a narrow, tall
+// rectangle is slow for its dots (each row is another part of memory).
+constexpr long long kRowDots = 16;
+
+// The rectangle [x0, x1) x [y0, y1) of the picture that a rectangle covers.
+struct Rect {
+  long long x0, y0, x1, y1;
+  long long Work() const { return x1 <= x0 || y1 <= y0 ? 0 : (x1 - x0 + kRowDots) * (y1 - y0); }
+};
+Rect Clip(const Image& image, long long x, long long y, long long w, long long h) {
+  return {std::max(0LL, x), std::max(0LL, y), std::min<long long>(image.width, x + w),
+          std::min<long long>(image.height, y + h)};
+}
+
 }  // namespace
 
-void Lay(Image& image, const Image& mask, int x, int y, int rotation, Paint paint) {
-  const long long W = image.width, H = image.height, X = x, Y = y;
-  // The mask's columns i and rows j whose dots land on the picture.
-  long long i0 = 0, i1 = mask.width, j0 = 0, j1 = mask.height;
-  const auto clip = [](long long& lo, long long& hi, long long from, long long to) {
-    lo = std::max(lo, from);
-    hi = std::min(hi, to);
-  };
-  switch (rotation & 3) {
-    case 0:
-      clip(i0, i1, -X, W - X);
-      clip(j0, j1, -Y, H - Y);
-      break;
-    case 1:
-      clip(j0, j1, X - W, X);
-      clip(i0, i1, -Y, H - Y);
-      break;
-    case 2:
-      clip(i0, i1, X - W, X);
-      clip(j0, j1, Y - H, Y);
-      break;
-    case 3:
-      clip(j0, j1, -X, W - X);
-      clip(i0, i1, Y - H, Y);
-      break;
-  }
-  for (long long j = j0; j < j1; ++j) {
-    for (long long i = i0; i < i1; ++i) {
-      if (!mask.ink[static_cast<std::size_t>(j * mask.width + i)]) continue;
-      long long px = 0;
-      long long py = 0;
-      // Dot (i, j) of the mask turned clockwise about the mask's corner.
-      switch (rotation & 3) {
-        case 0:
-          px = X + i;
-          py = Y + j;
-          break;
-        case 1:
-          px = X - 1 - j;
-          py = Y + i;
-          break;
-        case 2:
-          px = X - 1 - i;
-          py = Y - 1 - j;
-          break;
-        case 3:
-          px = X + j;
-          py = Y - 1 - i;
-          break;
-      }
-      PaintDot(image.ink[static_cast<std::size_t>(py * W + px)], paint);
-    }
+void Lay(Image& image, const Image& mask, long long x, long long y, Paint paint) {
+  const Rect r = Clip(image, x, y, mask.width, mask.height);
+  for (long long py = r.y0; py < r.y1; ++py) {
+    const std::uint8_t* from = mask.ink.data() + (py - y) * mask.width + (r.x0 - x);
+    std::uint8_t* to = image.ink.data() + py * image.width + r.x0;
+    for (long long k = 0; k < r.x1 - r.x0; ++k)
+      if (from[k]) PaintDot(to[k], paint);
   }
 }
 
+long long LayWork(const Image& image, const Image& mask, long long x, long long y) {
+  return Clip(image, x, y, mask.width, mask.height).Work();
+}
+
+Image Turned(const Image& mask, int rotation) {
+  const int turns = rotation & 3;
+  const long long w = mask.width, h = mask.height;
+  if (turns == 0) return mask;
+  Image out(static_cast<int>(turns == 2 ? w : h), static_cast<int>(turns == 2 ? h : w));
+  if (turns == 2) {
+    std::reverse_copy(mask.ink.begin(), mask.ink.end(), out.ink.begin());
+    return out;
+  }
+  // Dot (i, j) goes to (h - 1 - j, i) a quarter turned, to (j, w - 1 - i)
+  // three quarters; in tiles, so that the columns written stay in the cache.
+  constexpr long long kTile = 8;
+  for (long long tj = 0; tj < h; tj += kTile)
+    for (long long ti = 0; ti < w; ti += kTile)
+      for (long long j = tj; j < std::min(tj + kTile, h); ++j)
+        for (long long i = ti; i < std::min(ti + kTile, w); ++i) {
+          const long long u = turns == 1 ? h - 1 - j : j;
+          const long long v = turns == 1 ? i : w - 1 - i;
+          out.ink[static_cast<std::size_t>(v * h + u)] =
+              mask.ink[static_cast<std::size_t>(j * w + i)];
+        }
+  return out;
+}
+
+void TurnedCorner(const Image& turned, int rotation, long long* x, long long* y) {
+  const int turns = rotation & 3;
+  if (turns == 1 || turns == 2) *x -= turned.width;
+  if (turns == 2 || turns == 3) *y -= turned.height;
+}
+
 void FillRect(Image& image, long long x, long long y, long long w, long long h, Paint paint) {
-  const long long x0 = std::max(0LL, x);
-  const long long y0 = std::max(0LL, y);
-  const long long x1 = std::min<long long>(image.width, x + w);
-  const long long y1 = std::min<long long>(image.height, y + h);
-  for (long long py = y0; py < y1; ++py)
-    for (long long px = x0; px < x1; ++px)
+  const Rect r = Clip(image, x, y, w, h);
+  for (long long py = r.y0; py < r.y1; ++py)
+    for (long long px = r.x0; px < r.x1; ++px)
       PaintDot(image.ink[static_cast<std::size_t>(py) * image.width + px], paint);
+}
+
+long long FillWork(const Image& image, long long x, long long y, long long w, long long h) {
+  return Clip(image, x, y, w, h).Work();
 }
 
 void Turn180(Image& image) { std::reverse(image.ink.begin(), image.ink.end()); }

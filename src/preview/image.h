@@ -27,12 +27,24 @@ struct Image {
 // How a mask's set dots change the picture: black, exclusive-or, white.
 enum class Paint { kBlack, kXor, kWhite };
 
-// Lays `mask` with its top-left corner at (x, y), turned `rotation` quarter
-// turns clockwise about (x, y). Dots outside the picture are dropped.
-void Lay(Image& image, const Image& mask, int x, int y, int rotation, Paint paint);
+// Lays `mask` with its top-left corner at (x, y). Dots outside the picture
+// are dropped.
+void Lay(Image& image, const Image& mask, long long x, long long y, Paint paint);
+// The work of that, in dots: each dot of the mask on the picture, and more
+// for each row (a row started costs as much as a run of dots).
+long long LayWork(const Image& image, const Image& mask, long long x, long long y);
+
+// `mask` turned `rotation` quarter turns clockwise about its top-left
+// corner, and where the turned mask's own top-left corner then is, given
+// (x, y), the corner turned about: Lay lays it there. A mask turned once is
+// laid on many labels.
+Image Turned(const Image& mask, int rotation);
+void TurnedCorner(const Image& turned, int rotation, long long* x, long long* y);
 
 // Paints the rectangle [x, x + w) x [y, y + h), clipped to the picture.
 void FillRect(Image& image, long long x, long long y, long long w, long long h, Paint paint);
+// The work of that, in dots, as LayWork counts it.
+long long FillWork(const Image& image, long long x, long long y, long long w, long long h);
 
 // The picture turned half a turn (printing bottom first).
 void Turn180(Image& image);

@@ -1,7 +1,8 @@
 #include "preview/pcx.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 namespace zvx::preview {
 
@@ -16,7 +17,14 @@ unsigned Get16(std::string_view f, std::size_t at) {
 
 }  // namespace
 
-bool DecodePcx(std::string_view f, Image* image, std::string* why) {
+long long PcxDots(std::string_view f) {
+  if (f.size() < kHeaderSize) return 0;
+  const unsigned xmin = Get16(f, 4), ymin = Get16(f, 6), xmax = Get16(f, 8), ymax = Get16(f, 10);
+  if (xmax < xmin || ymax < ymin) return 0;
+  return static_cast<long long>(xmax - xmin + 1) * (ymax - ymin + 1);
+}
+
+bool DecodePcx(std::string_view f, long long room, Image* image, std::string* why) {
   if (f.size() < kHeaderSize || static_cast<unsigned char>(f[0]) != 10) {
     *why = "not a PCX file";
     return false;
@@ -37,9 +45,15 @@ bool DecodePcx(std::string_view f, Image* image, std::string* why) {
   }
   const int width = static_cast<int>(xmax - xmin + 1);
   const int height = static_cast<int>(ymax - ymin + 1);
-  if (bytesPerLine * 8 < static_cast<std::size_t>(width) ||
-      static_cast<long long>(width) * height > kMaxDots) {
+  const long long dots = static_cast<long long>(width) * height;
+  if (bytesPerLine * 8 < static_cast<std::size_t>(width) || dots > kMaxDots) {
     *why = "the PCX header's sizes do not fit together";
+    return false;
+  }
+  if (dots > room) {
+    *why = "its " + std::to_string(width) + " x " + std::to_string(height) +
+           " dots are more than the " + std::to_string(std::max(room, 0LL)) +
+           " left for stored graphics";
     return false;
   }
   // Runs may cross the end of a row: the data is decoded as one sequence.
@@ -49,30 +63,41 @@ bool DecodePcx(std::string_view f, Image* image, std::string* why) {
     *why = "the PCX data is too short for its " + std::to_string(height) + " rows";
     return false;
   }
-  std::vector<std::uint8_t> raw;
-  raw.reserve(total);
+  // The sequence is not kept: each run goes straight to the dots of the
+  // bytes it covers that hold the image's columns.
+  Image out(width, height);
+  const std::size_t shown = (static_cast<std::size_t>(width) + 7) / 8;  // bytes of a row drawn
+  const auto put = [&](std::size_t from, std::size_t count, std::uint8_t v) {
+    for (std::size_t k = from; k < from + count;) {
+      const std::size_t y = k / bytesPerLine;
+      const std::size_t col = k % bytesPerLine;
+      const std::size_t rowEnd = k - col + bytesPerLine;
+      for (std::size_t c = col; c < std::min(shown, col + (from + count - k)); ++c)
+        for (int b = 0; b < 8; ++b)
+          if (!(v & (0x80 >> b))) out.Set(static_cast<int>(c * 8 + b), static_cast<int>(y), 1);
+      k = std::min(rowEnd, from + count);
+    }
+  };
+  std::size_t decoded = 0;
   std::size_t at = kHeaderSize;
-  while (raw.size() < total && at < f.size()) {
+  while (decoded < total && at < f.size()) {
     const auto b = static_cast<std::uint8_t>(f[at++]);
+    std::size_t count = 1;
+    std::uint8_t v = b;
     if (encoding == 1 && (b & 0xC0) == 0xC0) {
       if (at >= f.size()) break;
-      const auto v = static_cast<std::uint8_t>(f[at++]);
-      raw.insert(raw.end(), std::min<std::size_t>(b & 0x3F, total - raw.size()), v);
-    } else {
-      raw.push_back(b);
+      v = static_cast<std::uint8_t>(f[at++]);
+      count = std::min<std::size_t>(b & 0x3F, total - decoded);
     }
+    put(decoded, count, v);
+    decoded += count;
   }
-  if (raw.size() < total) {
-    *why = "the PCX data ends after " + std::to_string(raw.size()) + " of " +
-           std::to_string(total) + " bytes";
+  if (decoded < total) {
+    *why = "the PCX data ends after " + std::to_string(decoded) + " of " + std::to_string(total) +
+           " bytes";
     return false;
   }
-  *image = Image(width, height);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = raw.data() + static_cast<std::size_t>(y) * bytesPerLine;
-    for (int x = 0; x < width; ++x)
-      if (!(row[x >> 3] & (0x80 >> (x & 7)))) image->Set(x, y, 1);
-  }
+  *image = std::move(out);
   return true;
 }
 

@@ -2,21 +2,16 @@
 
 #include <png.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
+
+#include "preview/output_file.h"
 
 namespace zvx::preview {
 
 namespace {
-
-struct FileClose {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // The libpng calls, apart from any C++ object: libpng reports errors by
 // longjmp back here.
@@ -32,8 +27,7 @@ bool Encode(std::FILE* file, const Image& image, int scale, png_bytep row, std::
     return false;
   }
   png_init_io(png, file);
-  const int width = image.width * scale;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width),
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * scale),
                static_cast<png_uint_32>(image.height * scale), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // 203 dots per inch, as pixels per metre.
@@ -43,8 +37,11 @@ bool Encode(std::FILE* file, const Image& image, int scale, png_bytep row, std::
   for (int y = 0; y < image.height; ++y) {
     std::memset(row, 0xFF, rowBytes);  // 1 is white in greyscale
     const std::uint8_t* ink = image.ink.data() + static_cast<std::size_t>(y) * image.width;
-    for (int x = 0; x < width; ++x)
-      if (ink[x / scale]) row[x >> 3] &= static_cast<png_byte>(~(0x80 >> (x & 7)));
+    // Each black dot clears its `scale` pixels' bits.
+    for (int x = 0, px = 0; x < image.width; ++x, px += scale)
+      if (ink[x])
+        for (int p = px; p < px + scale; ++p)
+          row[p >> 3] &= static_cast<png_byte>(~(0x80 >> (p & 7)));
     for (int n = 0; n < scale; ++n) png_write_row(png, row);
   }
   png_write_end(png, nullptr);
@@ -61,18 +58,14 @@ bool WritePng(const Image& image, int scale, const std::string& path, std::strin
     *error = "image size out of range";
     return false;
   }
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile file;
+  if (!file.Create(path, error)) return false;
   std::vector<png_byte> row((static_cast<std::size_t>(image.width) * scale + 7) / 8);
-  if (!Encode(file.get(), image, scale, row.data(), row.size()) || std::fflush(file.get()) != 0 ||
-      std::ferror(file.get())) {
+  if (!Encode(file.Stream(), image, scale, row.data(), row.size())) {
     *error = path + ": cannot be written";
     return false;
   }
-  return true;
+  return file.Commit(error);
 }
 
 }  // namespace zvx::preview

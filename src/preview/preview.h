@@ -3,6 +3,7 @@
 // monochrome image, with a report of what it could not draw exactly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -14,9 +15,24 @@
 
 namespace zvx::preview {
 
+// The bounds of one render, so that its memory and time stay within a known
+// amount whatever the stream holds. Each bound met is a warning at the line
+// where it was met.
 struct Options {
   // Label sets drawn at most; later sets are counted, not drawn.
   int maxLabels = 1000;
+  // Dots drawn at most: each label counts its dots times `pixelsPerDot`,
+  // each field the dots it covers on the label (and the size of a mask or
+  // graphic made for it, and a dot per byte of its data). Past it the label
+  // in hand and all later ones are counted, not drawn.
+  long long maxDots = 1LL << 31;
+  // What the sink makes of each dot of a label (a PNG at scale s: s * s pixels).
+  long long pixelsPerDot = 1;
+  // Bytes of the stream read at most; the rest is not read.
+  std::size_t maxInput = std::size_t{64} << 20;
+  // Bytes of field masks (text, barcodes, PDF417) kept from one label to the
+  // next; masks beyond it are made again for each label, the same.
+  std::size_t maxKeptMasks = std::size_t{32} << 20;
 };
 
 // Called once per label set, in print order, with the set's image.

@@ -1,6 +1,7 @@
 // The model printer: runs the commands of a stream against its state, keeps
 // the image buffer as a list of fields, and draws the buffer at each print.
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "preview/budget.h"
 #include "preview/buffer_fields.h"
 #include "preview/commands.h"
 #include "preview/draw_fields.h"
@@ -27,9 +29,13 @@ constexpr int kDefaultWidth = 832;    // 4 inches at 203 dpi
 constexpr int kDefaultLength = 1218;  // 6 inches
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxLength = 8192;
-constexpr int kMaxSets = 65535;                     // label sets or copies of one print command
-constexpr int kMaxFormDepth = 8;                    // forms recalled from forms
-constexpr long long kMaxRecalledCommands = 100000;  // run from recalled forms in one stream
+constexpr int kMaxSets = 65535;                       // label sets or copies of one print command
+constexpr int kMaxFormDepth = 8;                      // forms recalled from forms
+constexpr long long kMaxRecalledCommands = 100000;    // run from recalled forms in one stream
+constexpr long long kMaxRecalledBytes = 256LL << 20;  // their lines and raw bytes
+constexpr std::size_t kMaxFields = 100000;            // in the image buffer
+constexpr long long kMaxFormCommands = 100000;        // stored in all forms, a form counting one
+constexpr long long kMaxGraphicDots = 64LL << 20;     // stored in all graphics
 
 bool Justification(std::string_view f, char* out) {
   if (f.size() != 1 || std::string_view("LRCN").find(f[0]) == std::string_view::npos) return false;
@@ -40,14 +46,24 @@ bool Justification(std::string_view f, char* out) {
 // A stored name written as "name".
 bool Name(std::string_view args, std::string* name) { return ParseQuoted(args, name); }
 
-// GK and FK: one stored name, or "*" for all.
-template <class Store>
-void Delete(Store& store, const std::string& name) {
-  if (name == "*")
-    store.clear();
-  else
-    store.erase(name);
+// GK and FK: one stored name, or "*" for all; `held` loses what `size`
+// says each of them held.
+template <class Store, class Size>
+void Delete(Store& store, const std::string& name, long long& held, Size size) {
+  const auto drop = [&](auto it) {
+    held -= size(it->second);
+    return store.erase(it);
+  };
+  if (name != "*") {
+    if (const auto it = store.find(name); it != store.end()) drop(it);
+    return;
+  }
+  for (auto it = store.begin(); it != store.end();) it = drop(it);
 }
+long long FormSize(const std::shared_ptr<const std::vector<Item>>& form) {
+  return static_cast<long long>(form->size()) + 1;
+}
+long long GraphicSize(const Image& graphic) { return static_cast<long long>(graphic.ink.size()); }
 
 // GI and FI: the stored names, as the printer would list them.
 template <class Store>
@@ -66,19 +82,31 @@ using LineSource = std::function<bool(Item&)>;
 
 class Printer {
  public:
-  Printer(const LabelSink& sink, const Options& options) : sink_(sink), options_(options) {}
+  Printer(const LabelSink& sink, const Options& options)
+      : sink_(sink), options_(options), budget_(options.maxDots, options.maxKeptMasks) {}
 
   void Execute(const Item& item, const LineSource& lines, int depth);
-  void Finish();
+  // The stream is over; `cutLine` is where it was cut short (0 when it was not).
+  void Finish(int cutLine);
   Report report;
 
  private:
   void Skip(const Item& item, const std::string& why) { notes_.Skip(item.line, why); }
   void Add(int line, std::optional<Field> field) {
-    if (field) elements_.push_back({line, std::move(*field), {}, {}});
+    if (!field) return;
+    if (elements_.size() >= kMaxFields) {
+      if (!bufferFull_)
+        notes_.Warn(line, "the image buffer holds at most " + std::to_string(kMaxFields) +
+                              " fields: this one and the next are left out until it is cleared");
+      bufferFull_ = true;
+      return;
+    }
+    elements_.push_back({line, std::move(*field), {}, {}});
   }
   void ClearBuffer() {
     elements_.clear();
+    budget_.ReleaseAll();
+    bufferFull_ = false;
     state_.variables.clear();
     state_.counters.clear();
   }
@@ -88,16 +116,27 @@ class Printer {
   void Values(const Item& item, const LineSource& lines);
   void Recall(const Item& item, std::string_view args, int depth);
   void Print(const Item& item, std::string_view args);
+  bool DrawLabel(int copies);
+  void Record(const Item& item, Kind kind);
 
   const LabelSink& sink_;
   const Options& options_;
   Notes notes_{report};
+  Budget budget_;
+  Glyphs glyphs_;
 
   PrinterState state_;
-  std::vector<Element> elements_;       // the image buffer
+  std::vector<Element> elements_;  // the image buffer
+  bool bufferFull_ = false;
+  bool labelsFull_ = false;
   std::vector<std::string> recalling_;  // the forms being recalled, outermost first
   long long recalledLeft_ = kMaxRecalledCommands;
+  long long recalledBytesLeft_ = kMaxRecalledBytes;
+  long long formCommands_ = 0;  // held by the stored forms
+  long long graphicDots_ = 0;   // held by the stored graphics
   bool recording_ = false;
+  bool formTooLong_ = false;
+  long long formRoom_ = 0;  // commands the form being stored may take, itself counted
   std::string formName_;
   std::vector<Item> formItems_;
   int formLine_ = 0;
@@ -110,20 +149,38 @@ class Printer {
   bool bottomFirst_ = false;
 };
 
-void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
-  const Command c = Classify(item.text);
-  if (recording_) {
-    if (c.kind == Kind::kFormEnd) {
-      state_.forms[formName_] = std::make_shared<const std::vector<Item>>(std::move(formItems_));
+// A line between FS and FE: stored in the form, or the form stored at FE.
+void Printer::Record(const Item& item, Kind kind) {
+  if (kind == Kind::kFormStart)
+    return Skip(item, "a form cannot be stored inside the form \"" + formName_ + "\"");
+  // The forms' commands in all have a bound; a form past it is not stored.
+  const auto size = static_cast<long long>(formItems_.size()) + 1;  // with the form itself
+  if (kind != Kind::kFormEnd) {
+    if (formTooLong_ || size + 1 > formRoom_) {
+      formTooLong_ = true;
       formItems_.clear();
-      recording_ = false;
-    } else if (c.kind == Kind::kFormStart) {
-      Skip(item, "a form cannot be stored inside the form \"" + formName_ + "\"");
-    } else {
-      formItems_.push_back(item);
+      return;
     }
+    formItems_.push_back(item);
     return;
   }
+  recording_ = false;
+  if (formTooLong_ || size > formRoom_) {
+    formTooLong_ = false;
+    formItems_.clear();
+    return Skip(item, "the form \"" + formName_ + "\" is not stored: forms hold at most " +
+                          std::to_string(kMaxFormCommands) + " commands in all");
+  }
+  Delete(state_.forms, formName_, formCommands_, FormSize);
+  auto form = std::make_shared<const std::vector<Item>>(std::move(formItems_));
+  formItems_.clear();
+  formCommands_ += FormSize(form);
+  state_.forms[formName_] = std::move(form);
+}
+
+void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
+  const Command c = Classify(item.text);
+  if (recording_) return Record(item, c.kind);
   if (!item.problem.empty()) return Skip(item, item.problem);
   if (!item.note.empty()) notes_.Warn(item.line, item.note);
   switch (c.kind) {
@@ -186,8 +243,9 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
     case Kind::kFormDelete: {
       std::string name;
       if (!Name(c.args, &name)) return Skip(item, "expected " + std::string(c.word) + "\"name\"");
-      return c.kind == Kind::kGraphicDelete ? Delete(state_.graphics, name)
-                                            : Delete(state_.forms, name);
+      return c.kind == Kind::kGraphicDelete
+                 ? Delete(state_.graphics, name, graphicDots_, GraphicSize)
+                 : Delete(state_.forms, name, formCommands_, FormSize);
     }
     case Kind::kGraphicList:
       return notes_.Listing(item.line, List("stored graphics:", state_.graphics));
@@ -199,6 +257,9 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
       recording_ = true;
       formName_ = name;
       formLine_ = item.line;
+      formRoom_ = kMaxFormCommands - formCommands_;
+      if (const auto old = state_.forms.find(name); old != state_.forms.end())
+        formRoom_ += FormSize(old->second);
       return;
     }
     case Kind::kFormEnd:
@@ -214,9 +275,12 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
   }
 }
 
-void Printer::Finish() {
+void Printer::Finish(int cutLine) {
   if (recording_)
     notes_.Warn(formLine_, "the form \"" + formName_ + "\" has no FE: it is not stored");
+  if (cutLine > 0)
+    notes_.Warn(cutLine, "the stream is longer than " + std::to_string(options_.maxInput) +
+                             " bytes: the rest is not read");
 }
 
 // GM"name"n and a PCX file of n bytes.
@@ -226,10 +290,21 @@ void Printer::Store(const Item& item, std::string_view args) {
   if (close == std::string_view::npos || !Name(args.substr(0, close + 1), &name) ||
       close + 1 == args.size())
     return Skip(item, "expected GM\"name\" and the PCX file's length");
+  // The stored graphics in all have a bound; a graphic stored again under
+  // its name gives its room back first.
+  const auto old = state_.graphics.find(name);
+  const long long room = kMaxGraphicDots - graphicDots_ +
+                         (old == state_.graphics.end() ? 0 : GraphicSize(old->second));
+  // Decoding is drawing: its dots are taken first.
+  if (!budget_.Take(PcxDots(item.payload)))
+    return Skip(item, "graphic \"" + name + "\" not stored: the stream needs more than " +
+                          std::to_string(budget_.Dots()) + " dots");
   Image image;
   std::string why;
-  if (!DecodePcx(item.payload, &image, &why))
+  if (!DecodePcx(item.payload, room, &image, &why))
     return Skip(item, "graphic \"" + name + "\" not stored: " + why);
+  Delete(state_.graphics, name, graphicDots_, GraphicSize);
+  graphicDots_ += GraphicSize(image);
   state_.graphics[name] = std::move(image);
 }
 
@@ -298,13 +373,19 @@ void Printer::Recall(const Item& item, std::string_view args, int depth) {
   recalling_.push_back(name);
   while (next < items->size()) {
     // Forms that recall forms multiply their commands: the work has a bound.
-    if (recalledLeft_ == 0) {
-      Skip(item, "forms recalled more than " + std::to_string(kMaxRecalledCommands) +
-                     " commands; the rest are not run");
+    const Item& command = (*items)[next++];
+    const auto bytes = static_cast<long long>(command.text.size()) +
+                       static_cast<long long>(command.payload.size());
+    if (recalledLeft_ == 0 || bytes > recalledBytesLeft_) {
+      Skip(item, "forms recalled more than " +
+                     (recalledLeft_ == 0 ? std::to_string(kMaxRecalledCommands) + " commands"
+                                         : std::to_string(kMaxRecalledBytes) + " bytes") +
+                     "; the rest are not run");
       break;
     }
     --recalledLeft_;
-    Execute((*items)[next++], formLines, depth + 1);
+    recalledBytesLeft_ -= bytes;
+    Execute(command, formLines, depth + 1);
   }
   recalling_.pop_back();
 }
@@ -322,34 +403,63 @@ void Printer::Print(const Item& item, std::string_view args) {
   if (!lengthSet_)
     notes_.Approximate(item.line, "no label length given: 1218 dots (6 inches) drawn");
   for (int set = 0; set < sets; ++set) {
+    // Beyond a bound no label is drawn again: the sets are only counted.
     if (static_cast<int>(report.labels.size()) >= options_.maxLabels) {
-      // Beyond the limit no label is drawn again: the sets are only counted.
+      if (!labelsFull_)
+        notes_.Warn(item.line, "at most " + std::to_string(options_.maxLabels) +
+                                   " label sets are drawn: later sets are counted, not drawn");
+      labelsFull_ = true;
       report.labelsNotDrawn += sets - set;
       return;
     }
-    Image image(width_, length_);
-    for (Element& e : elements_) DrawField(image, e, originX_, originY_, state_, notes_);
-    if (bottomFirst_) Turn180(image);
-    LabelInfo info;
-    info.index = static_cast<int>(report.labels.size()) + 1;
-    info.copies = copies;
-    info.width = width_;
-    info.height = length_;
-    if (sink_) sink_(image, info);
-    report.labels.push_back(info);
+    if (!budget_.Spent() && !DrawLabel(copies))
+      notes_.Warn(item.line, "drawing stopped: the stream needs more than " +
+                                 std::to_string(budget_.Dots()) +
+                                 " dots; this label set and later ones are counted, not drawn");
+    if (budget_.Spent()) {
+      report.labelsNotDrawn += sets - set;
+      return;
+    }
     state_.StepCounters();
   }
+}
+
+// One label set drawn from the buffer and given to the sink; false when the
+// budget is spent before it is finished.
+bool Printer::DrawLabel(int copies) {
+  const long long dots = static_cast<long long>(width_) * length_;
+  const long long perDot = std::max(1LL, options_.pixelsPerDot);
+  if (!budget_.Take(perDot > LLONG_MAX / dots ? LLONG_MAX : dots * perDot)) return false;
+  Image image(width_, length_);
+  for (Element& e : elements_) {
+    DrawField(image, e, originX_, originY_, {state_, notes_, budget_, glyphs_});
+    if (budget_.Spent()) return false;
+  }
+  if (bottomFirst_) Turn180(image);
+  LabelInfo info;
+  info.index = static_cast<int>(report.labels.size()) + 1;
+  info.copies = copies;
+  info.width = width_;
+  info.height = length_;
+  if (sink_) sink_(image, info);
+  report.labels.push_back(info);
+  return true;
 }
 
 }  // namespace
 
 Report Render(std::span<const std::uint8_t> stream, const LabelSink& sink, const Options& options) {
+  int cutLine = 0;
+  if (stream.size() > options.maxInput) {
+    stream = stream.first(options.maxInput);
+    cutLine = static_cast<int>(std::count(stream.begin(), stream.end(), '\n')) + 1;
+  }
   Printer printer(sink, options);
   Reader reader(stream);
   const LineSource lines = [&reader](Item& item) { return reader.NextLine(item); };
   Item item;
   while (reader.Next(item)) printer.Execute(item, lines, 0);
-  printer.Finish();
+  printer.Finish(cutLine);
   return std::move(printer.report);
 }
 

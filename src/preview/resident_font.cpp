@@ -17,12 +17,11 @@ namespace {
 
 constexpr Cell kCells[] = {{8, 12}, {10, 16}, {12, 20}, {14, 24}, {32, 48}};
 
-// Glyphs kept per cell size and character; dropped all at once beyond this.
-constexpr std::size_t kMaxCachedGlyphs = 4096;
-
-struct Glyph {
-  Image mask;  // the glyph's dots within its cell
-};
+// Bytes of glyphs kept by one Glyphs; all dropped at once beyond this.
+constexpr std::size_t kMaxGlyphBytes = std::size_t{16} << 20;
+// What making a glyph costs apart from its dots (sizing the face, loading
+// and rasterising the outline), in dots.
+constexpr long long kGlyphDots = 65536;
 
 class Face {
  public:
@@ -40,13 +39,9 @@ class Face {
 
   bool Found() const { return face_ != nullptr; }
 
-  const Image& GlyphFor(unsigned char c, Cell cell) {
-    const std::uint64_t key =
-        (std::uint64_t(cell.width) << 40) | (std::uint64_t(cell.height) << 16) | c;
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second.mask;
-    if (cache_.size() >= kMaxCachedGlyphs) cache_.clear();
-    return cache_[key].mask = Render(c, cell);
-  }
+  // The face scaled so that its advance fills the cell's width and its
+  // ascent and descent its height; the glyph clipped to the cell.
+  Image Render(unsigned char c, Cell cell);
 
  private:
   static std::string FindFile() {
@@ -71,54 +66,82 @@ class Face {
     return file;
   }
 
-  // The face scaled so that its advance fills the cell's width and its
-  // ascent and descent its height; the glyph clipped to the cell.
-  Image Render(unsigned char c, Cell cell) {
-    Image mask(cell.width, cell.height);
-    const double upem = face_->units_per_EM;
-    const double advance = face_->max_advance_width > 0 ? face_->max_advance_width : upem * 0.6;
-    const double tall =
-        face_->ascender - face_->descender > 0 ? face_->ascender - face_->descender : upem;
-    const auto pw = static_cast<FT_UInt>(std::max(1L, std::lround(cell.width * upem / advance)));
-    const auto ph = static_cast<FT_UInt>(std::max(1L, std::lround(cell.height * upem / tall)));
-    if (FT_Set_Pixel_Sizes(face_, pw, ph) != 0) return mask;
-    if (FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
-      return mask;
-    const FT_GlyphSlot g = face_->glyph;
-    const FT_Bitmap& b = g->bitmap;
-    if (b.pixel_mode != FT_PIXEL_MODE_MONO) return mask;
-    const long baseline = std::lround(face_->ascender * ph / tall);
-    const long left = g->bitmap_left;
-    const long top = baseline - g->bitmap_top;
-    for (unsigned row = 0; row < b.rows; ++row) {
-      const unsigned char* bits = b.buffer + static_cast<long>(row) * b.pitch;
-      for (unsigned col = 0; col < b.width; ++col) {
-        if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
-        mask.Set(static_cast<int>(left + col), static_cast<int>(top + row), 1);
-      }
-    }
-    return mask;
-  }
-
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
-  std::unordered_map<std::uint64_t, Glyph> cache_;
+  FT_UInt sizedWidth_ = 0;  // the size the face was last set to
+  FT_UInt sizedHeight_ = 0;
 };
+
+Image Face::Render(unsigned char c, Cell cell) {
+  Image mask(cell.width, cell.height);
+  const double upem = face_->units_per_EM;
+  const double advance = face_->max_advance_width > 0 ? face_->max_advance_width : upem * 0.6;
+  const double tall =
+      face_->ascender - face_->descender > 0 ? face_->ascender - face_->descender : upem;
+  const auto pw = static_cast<FT_UInt>(std::max(1L, std::lround(cell.width * upem / advance)));
+  const auto ph = static_cast<FT_UInt>(std::max(1L, std::lround(cell.height * upem / tall)));
+  // Sizing the face is most of the work of a small glyph: done when the size changes.
+  if (pw != sizedWidth_ || ph != sizedHeight_) {
+    sizedWidth_ = sizedHeight_ = 0;
+    if (FT_Set_Pixel_Sizes(face_, pw, ph) != 0) return mask;
+    sizedWidth_ = pw;
+    sizedHeight_ = ph;
+  }
+  if (FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+    return mask;
+  const FT_GlyphSlot g = face_->glyph;
+  const FT_Bitmap& b = g->bitmap;
+  if (b.pixel_mode != FT_PIXEL_MODE_MONO) return mask;
+  const long baseline = std::lround(face_->ascender * ph / tall);
+  const long left = g->bitmap_left;
+  const long top = baseline - g->bitmap_top;
+  for (unsigned row = 0; row < b.rows; ++row) {
+    const unsigned char* bits = b.buffer + static_cast<long>(row) * b.pitch;
+    for (unsigned col = 0; col < b.width; ++col) {
+      if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
+      mask.Set(static_cast<int>(left + col), static_cast<int>(top + row), 1);
+    }
+  }
+  return mask;
+}
+
+// The face, shared by every Glyphs: FreeType calls on it one at a time.
+struct SharedFace {
+  std::mutex mutex;
+  Face face;
+};
+SharedFace& TheFace() {
+  static SharedFace shared;
+  return shared;
+}
 
 }  // namespace
 
 Cell ResidentCell(int font) { return kCells[std::clamp(font, 1, 5) - 1]; }
 
-Image DrawCells(std::string_view text, Cell cell, bool* fontFound) {
-  static std::mutex mutex;
-  static Face face;
-  const std::lock_guard lock(mutex);
-  *fontFound = face.Found();
+const Image& Glyphs::Glyph(unsigned char c, Cell cell, long long* made) {
+  const std::uint64_t key =
+      (std::uint64_t(cell.width) << 40) | (std::uint64_t(cell.height) << 16) | c;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  const std::size_t bytes = static_cast<std::size_t>(cell.width) * cell.height;
+  if (bytes_ + bytes > kMaxGlyphBytes) {
+    cache_.clear();
+    bytes_ = 0;
+  }
+  SharedFace& shared = TheFace();
+  const std::lock_guard lock(shared.mutex);
+  if (made) *made += kGlyphDots + static_cast<long long>(bytes);
+  bytes_ += bytes;
+  return cache_[key] = shared.face.Render(c, cell);
+}
+
+Image Glyphs::Draw(std::string_view text, Cell cell, bool* fontFound, long long* made) {
+  *fontFound = TheFace().face.Found();
   Image mask(static_cast<int>(text.size()) * cell.width, cell.height);
   for (std::size_t n = 0; n < text.size(); ++n) {
     const int x0 = static_cast<int>(n) * cell.width;
     const auto c = static_cast<unsigned char>(text[n]);
-    if (!face.Found()) {
+    if (!*fontFound) {
       // A frame one dot inside the cell stands for the letter.
       for (int x = 1; x < cell.width - 1; ++x) {
         mask.Set(x0 + x, 1, 1);
@@ -131,12 +154,22 @@ Image DrawCells(std::string_view text, Cell cell, bool* fontFound) {
       continue;
     }
     if (c < 0x21 || (c >= 0x7F && c < 0xA1)) continue;  // blanks and control bytes
-    const Image& g = face.GlyphFor(c, cell);
-    for (int y = 0; y < cell.height; ++y)
-      for (int x = 0; x < cell.width; ++x)
-        if (g.ink[static_cast<std::size_t>(y) * cell.width + x]) mask.Set(x0 + x, y, 1);
+    // The glyph fills its cell and the cells do not overlap: rows are copied.
+    const Image& g = Glyph(c, cell, made);
+    for (int y = 0; y < cell.height; ++y) {
+      const auto from = g.ink.begin() + static_cast<std::ptrdiff_t>(y) * cell.width;
+      std::copy(from, from + cell.width,
+                mask.ink.begin() + static_cast<std::ptrdiff_t>(y) * mask.width + x0);
+    }
   }
   return mask;
+}
+
+Image DrawCells(std::string_view text, Cell cell, bool* fontFound) {
+  static std::mutex mutex;
+  static Glyphs glyphs;
+  const std::lock_guard lock(mutex);
+  return glyphs.Draw(text, cell, fontFound);
 }
 
 }  // namespace zvx::preview

@@ -2,7 +2,10 @@
 // face (DejaVu Sans Mono through fontconfig) fitted to the cell.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "preview/image.h"
 
@@ -16,9 +19,26 @@ struct Cell {
 // The cell of resident font 1..5.
 Cell ResidentCell(int font);
 
-// A mask of `text` in cells of `cell` dots, one cell per byte (bytes are
-// Latin-1 characters). `fontFound` is false when no monospaced face could be
-// had: each cell then holds a frame instead of a letter.
+// The glyphs drawn for texts, kept for the texts that follow within a bound
+// of bytes (all dropped at once beyond it). Each render has its own, so
+// that the glyphs it makes, and so its work, follow from its stream alone.
+class Glyphs {
+ public:
+  // A mask of `text` in cells of `cell` dots, one cell per byte (bytes are
+  // Latin-1 characters). `fontFound` is false when no monospaced face could
+  // be had: each cell then holds a frame instead of a letter. `made`, when
+  // given, gains the work of the glyphs made anew for it, in dots.
+  Image Draw(std::string_view text, Cell cell, bool* fontFound, long long* made = nullptr);
+
+ private:
+  const Image& Glyph(unsigned char c, Cell cell, long long* made);
+
+  std::unordered_map<std::uint64_t, Image> cache_;
+  std::size_t bytes_ = 0;
+};
+
+// The same with glyphs kept for the whole process: the human-readable lines
+// of barcodes, in the cells of fonts 1 to 3.
 Image DrawCells(std::string_view text, Cell cell, bool* fontFound);
 
 }  // namespace zvx::preview

@@ -1,5 +1,6 @@
 #include "preview/stream.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -9,15 +10,29 @@ namespace zvx::preview {
 
 namespace {
 
-bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+constexpr std::size_t kBlock = 64;  // bytes per entry of the unprintable table
 
-bool Printable(std::string_view line) {
-  for (const unsigned char c : line)
-    if (c < 0x20 || c > 0x7E) return false;
-  return true;
-}
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsPrintable(std::uint8_t c) { return c >= 0x20 && c <= 0x7E; }
 
 }  // namespace
+
+Reader::Reader(std::span<const std::uint8_t> stream)
+    : s_(stream), unprintable_(stream.size() / kBlock + 2, stream.size()) {
+  for (std::size_t b = stream.size() / kBlock + 1; b-- > 0;) {
+    unprintable_[b] = unprintable_[b + 1];
+    for (std::size_t i = std::min(stream.size(), (b + 1) * kBlock); i-- > b * kBlock;)
+      if (!IsPrintable(stream[i])) unprintable_[b] = i;
+  }
+}
+
+// The first byte at or after `pos` outside printable ASCII, or the length.
+std::size_t Reader::UnprintableFrom(std::size_t pos) const {
+  const std::size_t blockEnd = std::min(s_.size(), (pos / kBlock + 1) * kBlock);
+  for (std::size_t i = pos; i < blockEnd; ++i)
+    if (!IsPrintable(s_[i])) return i;
+  return unprintable_[pos / kBlock + 1];
+}
 
 std::string_view Reader::LineAt(std::size_t pos, std::size_t* next) const {
   const auto* begin = reinterpret_cast<const char*>(s_.data());
@@ -35,19 +50,30 @@ int Reader::LineOf(std::size_t pos) {
   return lines_ + 1;
 }
 
+// A bitmap header starts the line at `pos`: "GW" and more before the line's
+// end. Its raw bytes may hold no line end for long, so the end is not sought.
+bool Reader::BitmapAt(std::size_t pos) const {
+  const std::size_t n = s_.size();
+  if (n - pos < 3 || s_[pos] != 'G' || s_[pos + 1] != 'W' || s_[pos + 2] == '\n') return false;
+  return !(s_[pos + 2] == '\r' && (pos + 3 == n || s_[pos + 3] == '\n'));
+}
+
 // A known command starts at `pos`, or the stream ends there (a line end
 // between raw bytes and the next command is allowed).
 bool Reader::CommandAt(std::size_t pos) const {
   if (pos < s_.size() && s_[pos] == '\r') ++pos;
   if (pos < s_.size() && s_[pos] == '\n') ++pos;
   if (pos >= s_.size()) return true;
-  std::size_t next = 0;
-  const std::string_view line = LineAt(pos, &next);
-  if (Printable(line)) return Classify(line).kind != Kind::kUnknown;
-  // Raw bytes on the line: only a bitmap header comes before them.
-  std::size_t text = 0;
-  while (text < line.size() && Printable(line.substr(text, 1))) ++text;
-  return Classify(line.substr(0, text)).kind == Kind::kBitmap;
+  // The printable text from `pos`: the whole line when the line ends where
+  // it stops (at LF, or at a CR before LF or the end), else the text before
+  // raw bytes, where only a bitmap header comes.
+  const std::size_t stop = UnprintableFrom(pos);
+  const std::string_view text(reinterpret_cast<const char*>(s_.data()) + pos, stop - pos);
+  const std::size_t n = s_.size();
+  if (stop == n || s_[stop] == '\n' ||
+      (s_[stop] == '\r' && (stop + 1 == n || s_[stop + 1] == '\n')))
+    return Classify(text).kind != Kind::kUnknown;
+  return Classify(text).kind == Kind::kBitmap;
 }
 
 bool Reader::NextLine(Item& item) {
@@ -64,6 +90,12 @@ bool Reader::Next(Item& item) {
   for (;;) {
     if (pos_ >= s_.size()) return false;
     const std::size_t start = pos_;
+    if (BitmapAt(start)) {
+      item = Item{};
+      item.line = LineOf(start);
+      ReadBitmap(item, start);
+      return true;
+    }
     std::size_t next = 0;
     const std::string_view line = LineAt(start, &next);
     if (line.empty()) {
@@ -74,10 +106,6 @@ bool Reader::Next(Item& item) {
     item.line = LineOf(start);
     item.text = std::string(line);
     const Kind kind = Classify(line).kind;
-    if (kind == Kind::kBitmap) {
-      ReadBitmap(item, start);
-      return true;
-    }
     pos_ = next;
     if (kind == Kind::kGraphicStore) {
       ReadStore(item, next);
@@ -108,7 +136,7 @@ void Reader::ReadBitmap(Item& item, std::size_t start) {
   // Not a bitmap header: the line goes on as an ordinary (malformed) command.
   const auto asLine = [&] {
     std::size_t next = 0;
-    LineAt(start, &next);
+    item.text = std::string(LineAt(start, &next));
     pos_ = next;
   };
   std::size_t p = start + 2;
@@ -125,8 +153,8 @@ void Reader::ReadBitmap(Item& item, std::size_t start) {
     p = q + 1;
   }
   std::size_t digitsEnd = p;
-  while (digitsEnd < s_.size() && IsDigit(s_[digitsEnd])) ++digitsEnd;
-  const std::size_t longest = std::min<std::size_t>(digitsEnd - p, 9);
+  while (digitsEnd < s_.size() && digitsEnd - p < 9 && IsDigit(s_[digitsEnd])) ++digitsEnd;
+  const std::size_t longest = digitsEnd - p;
   if (longest == 0 || width < 0 || width > INT_MAX) return asLine();
   std::size_t chosen = 0;
   int fits = 0;

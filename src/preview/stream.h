@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zvx::preview {
 
@@ -18,9 +19,11 @@ struct Item {
   std::string note;     // a doubt about the reading that does not stop the command
 };
 
+// Each byte of the stream is looked at a bounded number of times, whatever
+// it holds: the work is in proportion to its length.
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> stream) : s_(stream) {}
+  explicit Reader(std::span<const std::uint8_t> stream);
 
   // The next command; empty lines are passed over. False at the end.
   bool Next(Item& item);
@@ -30,7 +33,9 @@ class Reader {
  private:
   std::string_view LineAt(std::size_t pos, std::size_t* next) const;
   int LineOf(std::size_t pos);
+  bool BitmapAt(std::size_t pos) const;
   bool CommandAt(std::size_t pos) const;
+  std::size_t UnprintableFrom(std::size_t pos) const;
   void ReadBitmap(Item& item, std::size_t start);
   void ReadStore(Item& item, std::size_t next);
 
@@ -38,6 +43,9 @@ class Reader {
   std::size_t pos_ = 0;
   std::size_t counted_ = 0;  // line ends counted up to here
   int lines_ = 0;
+  // Per block of the stream, where the first byte outside printable ASCII at
+  // or after its start is (the stream's length when there is none).
+  std::vector<std::size_t> unprintable_;
 };
 
 }  // namespace zvx::preview

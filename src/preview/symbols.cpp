@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "preview/resident_font.h"
 
@@ -187,8 +188,8 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
   bool font = true;
   const Image line = DrawCells(text, cell, &font);
   Image both(out.mask.width, height + kTextGap + cell.height);
-  Lay(both, out.mask, 0, 0, 0, Paint::kBlack);
-  Lay(both, line, (out.mask.width - line.width) / 2, height + kTextGap, 0, Paint::kBlack);
+  Lay(both, out.mask, 0, 0, Paint::kBlack);
+  Lay(both, line, (out.mask.width - line.width) / 2, height + kTextGap, Paint::kBlack);
   out.mask = std::move(both);
   return out;
 }
@@ -226,12 +227,16 @@ Symbol DrawPdf417(const Pdf417Request& request) {
       if (ok) out.approximations.push_back("the symbol is wider than the largest width given");
     }
   }
-  if (!ok) {
-    out.error = s ? s->errtxt : "libzint failed";
+  // A symbol that cannot be made, or is too large to draw, is a marked box.
+  const auto box = [&](std::string error) {
+    out.error = std::move(error);
     out.mask = MarkedBox(request.maxWidth > 0 ? request.maxWidth : 200,
                          request.maxHeight > 0 ? request.maxHeight : 100);
-    return out;
-  }
+    return std::move(out);
+  };
+  if (!ok) return box(s ? s->errtxt : "libzint failed");
+  if (static_cast<long long>(s->width) * module * s->rows * rowHeight > kMaxDots)
+    return box("the symbol is too large to draw");
   if (request.maxHeight > 0 && s->rows * rowHeight > request.maxHeight)
     out.approximations.push_back("the symbol is taller than the largest height given");
   out.mask = Image(s->width * module, s->rows * rowHeight);

@@ -1,11 +1,24 @@
-// zvxlab preview JOB: one PNG per label set and the report on stdout.
+// zvxlab preview JOB: one PNG per label set and the report on stdout. The
+// job is read up to a bound, drawn within the render's bounds, and every
+// file is made new and renamed into place; nothing it reads ends the tool
+// other than with a message.
 #include "preview/preview.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +37,54 @@ struct PreviewArgs {
   int scale = 1;
   bool json = false;
   bool terminal = false;
+  preview::Options limits;
 };
+
+struct FdClose {
+  explicit FdClose(int fd) : fd(fd) {}
+  ~FdClose() { ::close(fd); }
+  FdClose(const FdClose&) = delete;
+  FdClose& operator=(const FdClose&) = delete;
+  int fd;
+};
+
+// The job's first `limit` + 1 bytes (one past the bound, so that the render
+// sees the job is longer). Only a regular file or a pipe is read: a
+// directory or a device is refused, with `error` set.
+bool ReadJob(const std::string& path, std::size_t limit, std::vector<std::uint8_t>* bytes,
+             std::string* error) {
+  // Without O_NONBLOCK a named pipe with no writer would block the open.
+  const FdClose in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    *error = path + (S_ISDIR(st.st_mode) ? ": a directory" : ": not a regular file or a pipe");
+    return false;
+  }
+  ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+  const std::size_t want = limit == SIZE_MAX ? limit : limit + 1;
+  bytes->resize(S_ISREG(st.st_mode) ? std::min<std::size_t>(want, st.st_size) : 0);
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes->size()) {
+      if (have == want) break;
+      bytes->resize(std::min(want, std::max<std::size_t>(65536, have * 2)));
+    }
+    const ssize_t n = ::read(in.fd, bytes->data() + have, bytes->size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = path + ": " + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  bytes->resize(have);
+  return true;
+}
 
 // "label.png" -> "label-3.png"
 std::string NumberedName(const std::string& output, int n) {
@@ -57,34 +117,53 @@ void DrawInTerminal(const preview::Image& image, int columns, std::ostream& out)
 }
 
 int RunPreview(const PreviewArgs& a) {
-  std::ifstream in(a.job, std::ios::binary);
-  if (!in) {
-    std::cerr << "zvxlab preview: cannot read " << a.job << "\n";
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadJob(a.job, a.limits.maxInput, &bytes, &error)) {
+    std::cerr << "zvxlab preview: cannot read " << error << "\n";
     return 2;
   }
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   int failed = 0;
   std::vector<std::string> written;
-  const preview::LabelSink sink = [&](const preview::Image& image, const preview::LabelInfo& info) {
-    // Numbered from the first; a single label is renamed at the end.
-    const std::string file = NumberedName(a.output, info.index);
-    std::string error;
+  const auto store = [&](const preview::Image& image, const std::string& file) {
     if (!preview::WritePng(image, a.scale, file, &error)) {
       std::cerr << "zvxlab preview: " << error << "\n";
       ++failed;
     }
     written.push_back(file);
+  };
+  // The first label waits for a second: alone, it is NAME.png, else NAME-1.png.
+  std::optional<preview::Image> first;
+  const preview::LabelSink sink = [&](const preview::Image& image, const preview::LabelInfo& info) {
+    if (info.index == 1) {
+      first = image;
+    } else {
+      if (first) store(*first, NumberedName(a.output, 1));
+      first.reset();
+      store(image, NumberedName(a.output, info.index));
+    }
     if (a.terminal) DrawInTerminal(image, 80, a.json ? std::cerr : std::cout);
   };
-  preview::Report report = preview::Render(bytes, sink);
-  if (report.labels.size() == 1 && !failed) {
-    std::error_code ec;
-    fs::rename(written[0], a.output, ec);
-    written[0] = ec ? written[0] : a.output;
-  }
+  preview::Options limits = a.limits;
+  limits.pixelsPerDot = static_cast<long long>(a.scale) * a.scale;
+  preview::Report report = preview::Render(bytes, sink, limits);
+  if (first) store(*first, a.output);
   for (std::size_t i = 0; i < report.labels.size(); ++i) report.labels[i].file = written[i];
   std::cout << (a.json ? preview::FormatJson(report) : preview::FormatText(report));
   return failed ? 2 : 0;
+}
+
+// Whatever goes wrong, a message and status 2; memory running out (a
+// limit of the process below what the bounds allow) included.
+int RunPreviewSafely(const PreviewArgs& a) {
+  try {
+    return RunPreview(a);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zvxlab preview: out of memory; lower --max-input, --max-dots or --max-labels\n";
+  } catch (const std::exception& e) {
+    std::cerr << "zvxlab preview: " << e.what() << "\n";
+  }
+  return 2;
 }
 
 }  // namespace
@@ -102,7 +181,18 @@ void AddPreview(CLI::App& app, int& status) {
       ->capture_default_str();
   sub->add_flag("--json", args->json, "The report as JSON");
   sub->add_flag("--terminal", args->terminal, "Also draw each label with half-block characters");
-  sub->callback([args, &status] { status = RunPreview(*args); });
+  sub->add_option("--max-labels", args->limits.maxLabels,
+                  "Label sets drawn at most; later ones are counted")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  sub->add_option("--max-dots", args->limits.maxDots,
+                  "Dots drawn at most (a label's pixels, the dots its fields cover); past it "
+                  "drawing stops")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  sub->add_option("--max-input", args->limits.maxInput, "Bytes of the job read at most")
+      ->capture_default_str();
+  sub->callback([args, &status] { status = RunPreviewSafely(*args); });
 }
 
 }  // namespace zvx::tool

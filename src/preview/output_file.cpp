@@ -1,0 +1,78 @@
+#include "preview/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace zvx::preview {
+
+namespace {
+
+// A name taken again and again by others: give up rather than spin.
+constexpr int kAttempts = 16;
+
+// Six letters or digits, hard to guess ahead.
+std::string Suffix(std::mt19937_64& random) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string s(6, 'x');
+  for (char& c : s) c = kChars[random() % (sizeof kChars - 1)];
+  return s;
+}
+
+std::uint64_t Seed() {
+  std::uint64_t seed =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<std::uint64_t>(::getpid());
+  try {
+    seed ^= static_cast<std::uint64_t>(std::random_device{}()) << 32;
+  } catch (...) {
+    // No entropy source: the clock and the process id make the name.
+  }
+  return seed;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (!file_) return;
+  std::fclose(file_);
+  ::unlink(temp_.c_str());
+}
+
+bool OutputFile::Create(const std::string& path, std::string* error) {
+  path_ = path;
+  std::mt19937_64 random(Seed());
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temp_ = path + ".zvx" + Suffix(random);
+    const int fd =
+        ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd >= 0) file_ = ::fdopen(fd, "wb");
+    if (file_) return true;
+    *error = path + ": " + std::strerror(errno);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(temp_.c_str());
+    }
+    return false;
+  }
+  *error = path + ": no new file could be made beside it";
+  return false;
+}
+
+bool OutputFile::Commit(std::string* error) {
+  const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (written && closed && ::rename(temp_.c_str(), path_.c_str()) == 0) return true;
+  *error = path_ + ": " + (written && closed ? std::strerror(errno) : "cannot be written");
+  ::unlink(temp_.c_str());
+  return false;
+}
+
+}  // namespace zvx::preview
