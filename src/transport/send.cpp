@@ -1,7 +1,6 @@
 // SendBuffer and its write loop, the abort flag and the last-error register.
 #include "transport/send.h"
 
-#include "module/state_guard.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
 #include "zvxlab_codes.h"
