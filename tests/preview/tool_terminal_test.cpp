@@ -33,8 +33,11 @@ int Shell(const std::string& command) {
 // own (its own socket), killed at the end.
 class Terminal {
  public:
+  // A socket of its own for each terminal: a server being killed is never
+  // the one the next terminal starts on.
   explicit Terminal(const std::string& command)
-      : tmux_("tmux -L zvx-tool-test-" + std::to_string(::getpid())) {
+      : tmux_("tmux -L zvx-tool-test-" + std::to_string(::getpid()) + "-" +
+              std::to_string(next_++)) {
     // The command's status stays on the screen after it ends.
     Shell(tmux_ + " new-session -d -x 160 -y 12 '" + command + "; echo EXIT=$?; sleep 60'");
   }
@@ -55,6 +58,7 @@ class Terminal {
   void Keys(const char* keys) { Shell(tmux_ + " send-keys " + keys); }
 
  private:
+  static inline int next_ = 0;
   const std::string tmux_;
 };
 
