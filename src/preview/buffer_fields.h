@@ -3,6 +3,7 @@
 // needs its drawing in draw_fields.cpp, or the build fails.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,9 +49,13 @@ struct BitmapField {
   int x, y, w, h;
   std::string bytes;
 };
+// A placement holds the graphic stored under its name when it was placed
+// (none when nothing was): storing or deleting under the name later leaves
+// it as it is.
 struct GraphicField {
   int x, y;
   std::string name;
+  std::shared_ptr<const Image> graphic;
 };
 using Field = std::variant<TextField, BarcodeField, Pdf417Field, RectField, DiagonalField, BoxField,
                            BitmapField, GraphicField>;

@@ -160,11 +160,9 @@ struct Painter {
     }
   }
   void operator()(const GraphicField& s) const {
-    const auto it = state.graphics.find(s.name);
-    if (it == state.graphics.end())
-      return notes.Warn(e.line, "no graphic \"" + s.name + "\" is stored");
+    if (!s.graphic) return notes.Warn(e.line, "no graphic \"" + s.name + "\" is stored");
     const long long x = s.x + ox, y = s.y + oy;
-    if (budget.Take(LayWork(image, it->second, x, y))) Lay(image, it->second, x, y, Paint::kBlack);
+    if (budget.Take(LayWork(image, *s.graphic, x, y))) Lay(image, *s.graphic, x, y, Paint::kBlack);
   }
 
   // A barcode or PDF417 field; its symbol is made again only when its data
