@@ -62,13 +62,17 @@ using Field = std::variant<TextField, BarcodeField, Pdf417Field, RectField, Diag
 
 // A field in the buffer, with the mask last drawn for it and what it was
 // drawn from: successive labels mostly draw the same. `kept` when the mask
-// has its room in the render's budget and stays for the next label.
+// has its room in the render's budget and stays for the next label. A
+// barcode's mask may reach `maskLeft` dots left of the field's corner, and
+// holds its `readable` line.
 struct Element {
   int line;
   Field field;
   std::string drawnFrom;
   Image mask;
   bool kept = false;
+  int maskLeft = 0;
+  ReadableLine readable;
 };
 
 // Each reader takes the command's line and what follows its word; it gives

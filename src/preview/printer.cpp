@@ -121,7 +121,7 @@ class Printer {
       bufferFull_ = true;
       return;
     }
-    elements_.push_back({line, std::move(*field), {}, {}});
+    elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}});
   }
   void ClearBuffer() {
     elements_.clear();
