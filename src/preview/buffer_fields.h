@@ -3,6 +3,7 @@
 // needs its drawing in draw_fields.cpp, or the build fails.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,22 +49,30 @@ struct BitmapField {
   int x, y, w, h;
   std::string bytes;
 };
+// A placement holds the graphic stored under its name when it was placed
+// (none when nothing was): storing or deleting under the name later leaves
+// it as it is.
 struct GraphicField {
   int x, y;
   std::string name;
+  std::shared_ptr<const Image> graphic;
 };
 using Field = std::variant<TextField, BarcodeField, Pdf417Field, RectField, DiagonalField, BoxField,
                            BitmapField, GraphicField>;
 
 // A field in the buffer, with the mask last drawn for it and what it was
 // drawn from: successive labels mostly draw the same. `kept` when the mask
-// has its room in the render's budget and stays for the next label.
+// has its room in the render's budget and stays for the next label. A
+// barcode's mask may reach `maskLeft` dots left of the field's corner, and
+// holds its `readable` line.
 struct Element {
   int line;
   Field field;
   std::string drawnFrom;
   Image mask;
   bool kept = false;
+  int maskLeft = 0;
+  ReadableLine readable;
 };
 
 // Each reader takes the command's line and what follows its word; it gives

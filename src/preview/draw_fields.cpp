@@ -56,6 +56,11 @@ VisibleRun Visible(int rotation, long long x, long long y, int cell, std::size_t
   return run;
 }
 
+// (dx, dy) turned `rotation` quarter turns clockwise.
+void TurnOffset(int rotation, long long* dx, long long* dy) {
+  for (int i = 0; i < (rotation & 3); ++i) *dx = -std::exchange(*dy, *dx);
+}
+
 // The drawing of each field type; std::visit fails to build for a type that
 // has none.
 struct Painter {
@@ -160,11 +165,9 @@ struct Painter {
     }
   }
   void operator()(const GraphicField& s) const {
-    const auto it = state.graphics.find(s.name);
-    if (it == state.graphics.end())
-      return notes.Warn(e.line, "no graphic \"" + s.name + "\" is stored");
+    if (!s.graphic) return notes.Warn(e.line, "no graphic \"" + s.name + "\" is stored");
     const long long x = s.x + ox, y = s.y + oy;
-    if (budget.Take(LayWork(image, it->second, x, y))) Lay(image, it->second, x, y, Paint::kBlack);
+    if (budget.Take(LayWork(image, *s.graphic, x, y))) Lay(image, *s.graphic, x, y, Paint::kBlack);
   }
 
   // A barcode or PDF417 field; its symbol is made again only when its data
@@ -184,8 +187,25 @@ struct Painter {
         notes.Warn(e.line, std::string(what) + " drawn as a marked box: " + s.error);
       const auto dots = static_cast<long long>(s.mask.ink.size());
       if (!Make(std::move(s.mask), request.data, rotation, dots)) return;
+      e.maskLeft = s.left;
+      e.readable = s.readable;
     }
-    LayMask(x, y, rotation, Paint::kBlack);
+    if (e.readable.width > 0 && !Inside(e.readable, x, y, rotation))
+      notes.Warn(e.line, "the barcode's human-readable line is cut by the label's edge");
+    // The mask's corner, left of the bars' corner by maskLeft, turns with it.
+    long long dx = -e.maskLeft;
+    long long dy = 0;
+    TurnOffset(rotation, &dx, &dy);
+    LayMask(x + dx, y + dy, rotation, Paint::kBlack);
+  }
+  // Whether the readable line of the element's mask, laid at (x, y) turned
+  // `rotation`, lies wholly on the label.
+  bool Inside(const ReadableLine& r, long long x, long long y, int rotation) const {
+    long long x0 = r.x - e.maskLeft, y0 = r.y, x1 = x0 + r.width, y1 = y0 + r.height;
+    TurnOffset(rotation, &x0, &y0);
+    TurnOffset(rotation, &x1, &y1);
+    return x + std::min(x0, x1) >= 0 && y + std::min(y0, y1) >= 0 &&
+           x + std::max(x0, x1) <= image.width && y + std::max(y0, y1) <= image.height;
   }
 
   // A new mask for the element, made from `from` with `work` dots, turned

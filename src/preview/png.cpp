@@ -30,8 +30,8 @@ bool Encode(std::FILE* file, const Image& image, int scale, png_bytep row, std::
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * scale),
                static_cast<png_uint_32>(image.height * scale), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // 203 dots per inch, as pixels per metre.
-  const auto ppm = static_cast<png_uint_32>(std::lround(203 / 0.0254 / scale));
+  // 203 dots per inch, each dot `scale` pixels: as pixels per metre.
+  const auto ppm = static_cast<png_uint_32>(std::lround(203.0 * scale / 0.0254));
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {

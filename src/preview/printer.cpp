@@ -65,6 +65,26 @@ long long FormSize(const std::shared_ptr<const std::vector<Item>>& form) {
 }
 long long GraphicSize(const Image& graphic) { return static_cast<long long>(graphic.ink.size()); }
 
+// A graphic whose dots count in `held` for as long as the store or a
+// placement holds it.
+class HeldGraphic {
+ public:
+  HeldGraphic(Image image, long long& held) : image_(std::move(image)), held_(held) {
+    held_ += GraphicSize(image_);
+  }
+  ~HeldGraphic() { held_ -= GraphicSize(image_); }
+  HeldGraphic(const HeldGraphic&) = delete;
+  HeldGraphic& operator=(const HeldGraphic&) = delete;
+  static std::shared_ptr<const Image> Make(Image image, long long& held) {
+    const auto owner = std::make_shared<const HeldGraphic>(std::move(image), held);
+    return {owner, &owner->image_};
+  }
+
+ private:
+  Image image_;
+  long long& held_;
+};
+
 // GI and FI: the stored names, as the printer would list them.
 template <class Store>
 std::string List(std::string heading, const Store& store) {
@@ -101,7 +121,7 @@ class Printer {
       bufferFull_ = true;
       return;
     }
-    elements_.push_back({line, std::move(*field), {}, {}});
+    elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}});
   }
   void ClearBuffer() {
     elements_.clear();
@@ -112,6 +132,7 @@ class Printer {
   }
 
   void Store(const Item& item, std::string_view args);
+  std::optional<Field> Placed(std::optional<Field> field) const;
   void Define(const Item& item, std::string_view args, bool counter);
   void Values(const Item& item, const LineSource& lines);
   void Recall(const Item& item, std::string_view args, int depth);
@@ -125,6 +146,7 @@ class Printer {
   Budget budget_;
   Glyphs glyphs_;
 
+  long long graphicDots_ = 0;  // held by the stored and placed graphics, which outlive it
   PrinterState state_;
   std::vector<Element> elements_;  // the image buffer
   bool bufferFull_ = false;
@@ -133,7 +155,6 @@ class Printer {
   long long recalledLeft_ = kMaxRecalledCommands;
   long long recalledBytesLeft_ = kMaxRecalledBytes;
   long long formCommands_ = 0;  // held by the stored forms
-  long long graphicDots_ = 0;   // held by the stored graphics
   bool recording_ = false;
   bool formTooLong_ = false;
   long long formRoom_ = 0;  // commands the form being stored may take, itself counted
@@ -238,14 +259,16 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
     case Kind::kGraphicStore:
       return Store(item, c.args);
     case Kind::kGraphicPlace:
-      return Add(item.line, ReadPlacement(item, c.args, notes_));
+      return Add(item.line, Placed(ReadPlacement(item, c.args, notes_)));
     case Kind::kGraphicDelete:
     case Kind::kFormDelete: {
       std::string name;
       if (!Name(c.args, &name)) return Skip(item, "expected " + std::string(c.word) + "\"name\"");
-      return c.kind == Kind::kGraphicDelete
-                 ? Delete(state_.graphics, name, graphicDots_, GraphicSize)
-                 : Delete(state_.forms, name, formCommands_, FormSize);
+      if (c.kind == Kind::kFormDelete) return Delete(state_.forms, name, formCommands_, FormSize);
+      // A graphic's dots are given back once no placement holds it either.
+      if (name == "*") return state_.graphics.clear();
+      state_.graphics.erase(name);
+      return;
     }
     case Kind::kGraphicList:
       return notes_.Listing(item.line, List("stored graphics:", state_.graphics));
@@ -290,11 +313,12 @@ void Printer::Store(const Item& item, std::string_view args) {
   if (close == std::string_view::npos || !Name(args.substr(0, close + 1), &name) ||
       close + 1 == args.size())
     return Skip(item, "expected GM\"name\" and the PCX file's length");
-  // The stored graphics in all have a bound; a graphic stored again under
-  // its name gives its room back first.
+  // The graphics stored or placed in all have a bound; a graphic stored
+  // again under its name gives its room back first, unless it is placed.
   const auto old = state_.graphics.find(name);
-  const long long room = kMaxGraphicDots - graphicDots_ +
-                         (old == state_.graphics.end() ? 0 : GraphicSize(old->second));
+  const long long room =
+      kMaxGraphicDots - graphicDots_ +
+      (old == state_.graphics.end() || old->second.use_count() > 1 ? 0 : GraphicSize(*old->second));
   // Decoding is drawing: its dots are taken first.
   if (!budget_.Take(PcxDots(item.payload)))
     return Skip(item, "graphic \"" + name + "\" not stored: the stream needs more than " +
@@ -303,9 +327,17 @@ void Printer::Store(const Item& item, std::string_view args) {
   std::string why;
   if (!DecodePcx(item.payload, room, &image, &why))
     return Skip(item, "graphic \"" + name + "\" not stored: " + why);
-  Delete(state_.graphics, name, graphicDots_, GraphicSize);
-  graphicDots_ += GraphicSize(image);
-  state_.graphics[name] = std::move(image);
+  state_.graphics.erase(name);
+  state_.graphics[name] = HeldGraphic::Make(std::move(image), graphicDots_);
+}
+
+// GG: the placement takes the graphic stored under its name now.
+std::optional<Field> Printer::Placed(std::optional<Field> field) const {
+  if (auto* g = field ? std::get_if<GraphicField>(&*field) : nullptr) {
+    if (const auto it = state_.graphics.find(g->name); it != state_.graphics.end())
+      g->graphic = it->second;
+  }
+  return field;
 }
 
 // V n,length,justification,"prompt"; C n,length,justification,step,"prompt"

@@ -25,7 +25,7 @@ std::string Justify(std::string value, int length, char justification) {
 }
 
 // `digits` + `step`, digit by digit so that a counter of any length steps
-// exactly; the width is kept (a carry widens it) and below 0 gives 0.
+// exactly; a carry widens it and below 0 gives 0.
 std::string AddDecimal(std::string digits, long long step) {
   if (step >= 0) {
     long long carry = step;
@@ -50,12 +50,18 @@ std::string AddDecimal(std::string digits, long long step) {
   return borrow ? std::string(digits.size(), '0') : digits;
 }
 
-// Steps the number the value ends in; what comes before it stays.
-std::string Advance(const std::string& value, long long step) {
-  std::size_t digits = value.size();
-  while (digits > 0 && value[digits - 1] >= '0' && value[digits - 1] <= '9') --digits;
-  if (digits == value.size()) return value;
-  return value.substr(0, digits) + AddDecimal(value.substr(digits), step);
+// Steps the number the value ends in; what comes before it stays. A carry
+// widens the number only while the value fits the counter's `length`;
+// beyond it the number keeps its width (99 steps to 00).
+std::string Advance(const std::string& value, long long step, int length) {
+  std::size_t start = value.size();
+  while (start > 0 && value[start - 1] >= '0' && value[start - 1] <= '9') --start;
+  if (start == value.size()) return value;
+  const std::size_t width = value.size() - start;
+  std::string number = AddDecimal(value.substr(start), step);
+  if (number.size() > width && start + number.size() > static_cast<std::size_t>(length))
+    number.erase(0, number.size() - width);
+  return value.substr(0, start) + number;
 }
 
 }  // namespace
@@ -87,7 +93,7 @@ std::string PrinterState::Resolve(int line, const std::vector<DataPart>& parts,
 }
 
 void PrinterState::StepCounters() {
-  for (auto& [n, c] : counters) c.value = Advance(c.value, c.step);
+  for (auto& [n, c] : counters) c.value = Advance(c.value, c.step, c.length);
 }
 
 }  // namespace zvx::preview

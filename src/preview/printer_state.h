@@ -30,7 +30,8 @@ struct PrinterState {
   // A form is the commands stored between FS and FE; a recall holds its own
   // reference, so the form may be deleted while it runs.
   std::map<std::string, std::shared_ptr<const std::vector<Item>>> forms;
-  std::map<std::string, Image> graphics;
+  // A graphic is shared with the placements that hold it.
+  std::map<std::string, std::shared_ptr<const Image>> graphics;
   std::map<int, Variable> variables;
   std::map<int, Counter> counters;
 

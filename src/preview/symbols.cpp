@@ -182,14 +182,19 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
   }
   out.mask = Bars(*s, narrow, height);
   if (!request.readable) return out;
-  // The human-readable line, centred under the bars in resident-font cells.
+  // The human-readable line, centred under the bars in resident-font cells,
+  // whole: the mask reaches beyond the bars where the line is wider.
   const std::string text = reinterpret_cast<const char*>(s->text);
   const Cell cell = ResidentCell(narrow <= 1 ? 1 : narrow == 2 ? 2 : 3);
   bool font = true;
   const Image line = DrawCells(text, cell, &font);
-  Image both(out.mask.width, height + kTextGap + cell.height);
-  Lay(both, out.mask, 0, 0, Paint::kBlack);
-  Lay(both, line, (out.mask.width - line.width) / 2, height + kTextGap, Paint::kBlack);
+  const int centred = (out.mask.width - line.width) / 2;  // the line's x under the bars
+  out.left = std::max(0, -centred);
+  out.readable = {out.left + centred, height + kTextGap, line.width, line.height};
+  Image both(std::max(out.left + out.mask.width, out.readable.x + line.width),
+             height + kTextGap + cell.height);
+  Lay(both, out.mask, out.left, 0, Paint::kBlack);
+  Lay(both, line, out.readable.x, out.readable.y, Paint::kBlack);
   out.mask = std::move(both);
   return out;
 }

@@ -8,8 +8,15 @@
 
 namespace zvx::preview {
 
+// Where a barcode's human-readable line lies in its mask (0 x 0 without one).
+struct ReadableLine {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct Symbol {
   Image mask;
+  int left = 0;  // dots the mask reaches left of the bars (a readable line wider than they are)
+  ReadableLine readable;
   std::vector<std::string> approximations;
   std::string error;  // set when the symbol could not be made; mask is then a marked box
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/capture.h"
@@ -78,6 +79,54 @@ TEST_F(BarcodeReadbackTest, EachLinearCodeReadsBackAsTheDataSent) {
     ASSERT_EQ(labels[i].size(), 1u);
     EXPECT_EQ(labels[i][0].format, kLinear[i].format);
     EXPECT_EQ(labels[i][0].text, kLinear[i].text);
+  }
+}
+
+// A readable line wider than the bars is drawn whole, centred under them in
+// every rotation: the label is the bars and a text field of font 1 where the
+// line stands. Only the label's edge cuts it, with a warning.
+TEST(BarcodeReadableLine, IsDrawnWholeAndWarnedAboutOnlyWhereTheLabelCutsIt) {
+  const std::string digits = "12345678901234567890";  // 20 cells of 8 dots, wider than the bars
+  const auto label = [&](int x, int y, int rotation, const std::string& field) {
+    const std::string at =
+        std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(rotation) + ",";
+    const std::string stream =
+        "N\r\nq600\r\nQ400,24\r\n" +
+        (field == "T" ? "T" + at + "1,1,1,N,\"" : "B" + at + "1,1,2,40," + field + ",\"") + digits +
+        "\"\r\nW1\r\n";
+    Rendered r = RenderBytes(stream);
+    EXPECT_EQ(r.labels.size(), 1u);
+    return r;
+  };
+  const int barsWidth = InkBox(label(10, 10, 0, "N").labels.at(0)).w;
+  ASSERT_LT(barsWidth, 160);
+  struct Place {
+    int x, y, rotation;
+    bool cut;
+  };
+  const Place places[] = {{300, 200, 0, false}, {300, 200, 1, false}, {300, 200, 2, false},
+                          {300, 200, 3, false}, {3, 200, 0, true},    {300, 390, 2, false},
+                          {300, 350, 0, true}};
+  for (const Place& p : places) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y) + " rotation " +
+                 std::to_string(p.rotation));
+    // The line's corner below the bars' corner, turned with them.
+    long long dx = (barsWidth - 160) / 2;
+    long long dy = 42;  // the bars' height and a gap of 2
+    for (int i = 0; i < p.rotation; ++i) dx = -std::exchange(dy, dx);
+    const Rendered with = label(p.x, p.y, p.rotation, "B");
+    const Rendered bars = label(p.x, p.y, p.rotation, "N");
+    const Rendered text =
+        label(static_cast<int>(p.x + dx), static_cast<int>(p.y + dy), p.rotation, "T");
+    ASSERT_FALSE(with.labels.empty() || bars.labels.empty() || text.labels.empty());
+    ASSERT_GT(CountInk(text.labels[0], {0, 0, 600, 400}), 0);
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 600; ++x)
+        ASSERT_EQ(with.labels[0].At(x, y), bars.labels[0].At(x, y) || text.labels[0].At(x, y))
+            << x << "," << y;
+    EXPECT_EQ(HasNote(with.report.warnings, 4, "human-readable line is cut"), p.cut)
+        << preview::FormatText(with.report);
+    EXPECT_EQ(with.report.warnings.size(), p.cut ? 1u : 0u);
   }
 }
 

@@ -117,6 +117,9 @@ TEST(PreviewBounds, EachBoundMetIsAWarningAndNothingMoreIsDrawn) {
                                "\r\nFE\r\n" + Repeat("FR\"g\"\r\n", 300);
   std::string graphics;
   for (int i = 0; i < 5; ++i) graphics += Store("g" + std::to_string(i), Pcx(4096, 4096, 512));
+  // A placed graphic keeps its room when it is deleted.
+  const std::string placed =
+      Repeat(Store("g", Pcx(4096, 4096, 512)) + "GG0,0,\"g\"\r\nGK\"g\"\r\n", 5);
   const auto none = [](preview::Options&) {};
   // clang-format off
   const Bound cases[] = {
@@ -138,6 +141,7 @@ TEST(PreviewBounds, EachBoundMetIsAWarningAndNothingMoreIsDrawn) {
       {"bytes recalled", recalled, none, 259, "more than 268435456 bytes; the rest are not run", 0, 0},
       // A PCX file starts with a line end: each graphic takes two lines.
       {"dots of stored graphics", graphics, none, 9, "more than the 0 left for stored graphics", 0, 0},
+      {"dots of placed graphics", placed, none, 17, "more than the 0 left for stored graphics", 0, 0},
   };
   // clang-format on
   for (const Bound& b : cases) {

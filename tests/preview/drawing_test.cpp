@@ -2,7 +2,9 @@
 // exactly the dots they name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "support/capture.h"
 #include "support/pcx_image.h"
@@ -81,7 +83,27 @@ TEST(PreviewDrawing, DiagonalsRunFromEndToEndWithoutGaps) {
   EXPECT_LE(InkBox(steep).w, 11);
 }
 
-class PreviewCaptureTest : public CaptureTest {};
+class PreviewCaptureTest : public CaptureTest {
+ protected:
+  // Begins a label of 400 x 200 dots; what the library sent for it.
+  std::string StartLabel() {
+    EXPECT_EQ(ZVX_ClearBuffer(), 0);
+    EXPECT_EQ(ZVX_SetLabelWidth(400), 0);
+    EXPECT_EQ(ZVX_SetLabelHeight(200, 24), 0);
+    return Sent();
+  }
+};
+
+// That label with PCX images, as the tests' own strict reader decodes them,
+// each at x 50 and its top.
+Image WithPcx(std::initializer_list<std::pair<const test::Image*, int>> placed) {
+  Image expected(400, 200);
+  for (const auto& [pcx, top] : placed)
+    for (int y = 0; y < pcx->height; ++y)
+      for (int x = 0; x < pcx->width; ++x)
+        if (pcx->At(x, y)) expected.Set(50 + x, top + y, 1);
+  return expected;
+}
 
 TEST_F(PreviewCaptureTest, BitmapBytesLandWithZeroBitsBlack) {
   // The first data byte is the digit '0': the height could be read as 30.
@@ -100,10 +122,7 @@ TEST_F(PreviewCaptureTest, BitmapBytesLandWithZeroBitsBlack) {
 }
 
 TEST_F(PreviewCaptureTest, TrueTypeTextAppearsWhereTheLibraryPlacesIt) {
-  ASSERT_EQ(ZVX_ClearBuffer(), 0);
-  ASSERT_EQ(ZVX_SetLabelWidth(400), 0);
-  ASSERT_EQ(ZVX_SetLabelHeight(200, 24), 0);
-  const std::string setup = Sent();
+  const std::string setup = StartLabel();
   ASSERT_EQ(ZVX_DrawTextTrueTypeW(50, 60, 40, 0, "DejaVu Sans", 0, 400, 0, 0, 0, "tt", "Hi!"), 0);
   const std::string text = Sent();
   ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
@@ -114,11 +133,40 @@ TEST_F(PreviewCaptureTest, TrueTypeTextAppearsWhereTheLibraryPlacesIt) {
   const auto pcx = test::DecodePcx(graphic->file);
   ASSERT_TRUE(pcx);
   ASSERT_GT(pcx->InkCount(), 0);
-  Image expected(400, 200);
-  for (int y = 0; y < pcx->height; ++y)
-    for (int x = 0; x < pcx->width; ++x)
-      if (pcx->At(x, y)) expected.Set(50 + x, 60 + y, 1);
-  EXPECT_SAME_BYTES(label.ink, expected.ink);
+  EXPECT_SAME_BYTES(label.ink, WithPcx({{&*pcx, 60}}).ink);
+}
+
+// Each placement takes the graphic stored under its name when it is placed:
+// a graphic stored again, or deleted, later leaves it as it was.
+TEST_F(PreviewCaptureTest, APlacementTakesTheGraphicAsItIsStoredThen) {
+  const std::string setup = StartLabel();
+  // Two TrueType texts, each stored under the same name and placed.
+  ASSERT_EQ(ZVX_DrawTextTrueTypeW(50, 20, 40, 0, "DejaVu Sans", 0, 400, 0, 0, 0, "tt", "Hi!"), 0);
+  const std::string first = Sent();
+  ASSERT_EQ(ZVX_DrawTextTrueTypeW(50, 110, 40, 0, "DejaVu Sans", 0, 400, 0, 0, 0, "tt", "Yo"), 0);
+  const std::string second = Sent();
+  ASSERT_EQ(ZVX_PrintLabel(1, 1), 0);
+  const std::string print = Sent();
+  const auto a = ParseStoredGraphic(first);
+  const auto b = ParseStoredGraphic(second);
+  ASSERT_TRUE(a && b);
+  const auto pcxA = test::DecodePcx(a->file);
+  const auto pcxB = test::DecodePcx(b->file);
+  ASSERT_TRUE(pcxA && pcxB);
+  ASSERT_NE(pcxA->ink, pcxB->ink);
+  EXPECT_SAME_BYTES(OnlyLabel(setup + first + second + print).ink,
+                    WithPcx({{&*pcxA, 20}, {&*pcxB, 110}}).ink);
+  // Deleted after it is placed, the graphic is still drawn.
+  EXPECT_SAME_BYTES(OnlyLabel(setup + first + "GK\"tt\"\r\n" + print).ink,
+                    WithPcx({{&*pcxA, 20}}).ink);
+  // Placed before it is stored, it is not: the placement is warned about.
+  const std::string store = "GM\"tt\"" + std::to_string(a->file.size()) + "\r\n" + a->file;
+  const Rendered early = RenderBytes(setup + "GG50,20,\"tt\"\r\n" + store + print);
+  ASSERT_EQ(early.labels.size(), 1u);
+  EXPECT_EQ(CountInk(early.labels[0], {0, 0, 400, 200}), 0);
+  const auto placedAt = static_cast<int>(std::count(setup.begin(), setup.end(), '\n')) + 1;
+  EXPECT_TRUE(HasNote(early.report.warnings, placedAt, "no graphic \"tt\" is stored"))
+      << preview::FormatText(early.report);
 }
 
 TEST(PreviewDrawing, StoredPcxGraphicsOfAnyValidCodingArePlaced) {

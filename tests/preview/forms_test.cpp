@@ -49,21 +49,26 @@ TEST_F(PreviewFormsTest, RecalledFormsTakeTheValuesAndCountersStepPerLabelSet) {
 
 TEST(PreviewForms, CountersStepTheNumberTheirValueEndsIn) {
   struct Step {
+    const char* length;
     const char* step;
     const char* start;
     const char* third;  // the value on the third label
   };
-  const Step steps[] = {{"+1", "0009", "0011"},
-                        {"-3", "A07", "A01"},
-                        {"-5", "B3", "B0"},  // never below zero
-                        {"+7", "99999999999999999999998", "100000000000000000000012"},
-                        {"+2", "LOT", "LOT"}};
+  const Step steps[] = {{"40", "+1", "0009", "0011"},
+                        {"40", "-3", "A07", "A01"},
+                        {"40", "-5", "B3", "B0"},  // never below zero
+                        {"40", "+7", "99999999999999999999998", "100000000000000000000012"},
+                        {"40", "+2", "LOT", "LOT"},
+                        // A carry widens the number only within the counter's length.
+                        {"2", "+1", "98", "00"},
+                        {"3", "+1", "98", "100"},
+                        {"3", "+1", "X98", "X00"}};
   const std::string label = "N\r\nq900\r\nQ40,24\r\n";
   for (const Step& s : steps) {
-    SCOPED_TRACE(s.start);
+    SCOPED_TRACE(std::string(s.start) + " in " + s.length);
     const Rendered counted =
-        RenderBytes(label + "C0,40,N," + s.step + ",\"c\"\r\nT0,0,0,1,1,1,N,C0\r\n?\r\n" + s.start +
-                    "\r\nW3\r\n");
+        RenderBytes(label + "C0," + s.length + ",N," + s.step +
+                    ",\"c\"\r\nT0,0,0,1,1,1,N,C0\r\n?\r\n" + s.start + "\r\nW3\r\n");
     const Rendered written = RenderBytes(label + "T0,0,0,1,1,1,N,\"" + s.third + "\"\r\nW1\r\n");
     ASSERT_EQ(counted.labels.size(), 3u);
     EXPECT_SAME_BYTES(counted.labels[2].ink, written.labels.at(0).ink);

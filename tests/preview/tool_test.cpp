@@ -49,6 +49,10 @@ TEST_F(ToolTest, PreviewWritesOnePngPerLabelSetAndTheReport) {
   const preview::Image big = ReadPng("one.png");
   EXPECT_EQ(big.width, 192);
   EXPECT_EQ(InkBox(big), (Box{0, 0, 24, 24}));
+  // Each dot is 3 x 3 pixels: the file states 3 x 203 pixels per inch.
+  EXPECT_NEAR(PngPixelsPerInch("one.png"), 609, 0.05);
+  ASSERT_EQ(Run("preview one.txt -o one.png"), 0);
+  EXPECT_NEAR(PngPixelsPerInch("one.png"), 203, 0.05);
   EXPECT_NE(out.find("\u2588"), std::string::npos) << out;
   EXPECT_NE(out.find("-> one.png"), std::string::npos) << out;
 

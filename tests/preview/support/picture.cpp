@@ -40,6 +40,26 @@ preview::Image ReadPng(const std::string& path) {
   return out;
 }
 
+double PngPixelsPerInch(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error(path + ": cannot open");
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_uint_32 x = 0;
+  png_uint_32 y = 0;
+  int unit = 0;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    if (!png_get_pHYs(png, info, &x, &y, &unit) || unit != PNG_RESOLUTION_METER || x != y) x = 0;
+  } else {
+    x = 0;
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return x * 0.0254;
+}
+
 std::vector<Decoded> ReadBarcodes(const preview::Image& image) {
   std::vector<std::uint8_t> grey(image.ink.size());
   for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = image.ink[i] ? 0 : 255;

@@ -19,6 +19,9 @@ Rendered RenderBytes(const std::string& stream);
 // Writes `image` as a PNG file at `path` and reads it back (libpng).
 preview::Image PngRoundTrip(const preview::Image& image, const std::string& path);
 preview::Image ReadPng(const std::string& path);
+// The physical resolution a PNG file states, in pixels per inch (0 when it
+// states none, or not in metres).
+double PngPixelsPerInch(const std::string& path);
 
 struct Decoded {
   std::string format;  // zxing-cpp's name of the symbology
