@@ -213,6 +213,4 @@ std::uint32_t GetCurrentDirectory(char* buf, std::uint32_t size) {
   return ::GetCurrentDirectoryA(size, buf);
 }
 
-std::uint32_t GetCurrentProcessId() { return ::GetCurrentProcessId(); }
-
 }  // namespace zvx::os::win32

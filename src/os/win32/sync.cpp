@@ -126,4 +126,6 @@ std::uint32_t ResumeThread(Handle h) {
   return previous;
 }
 
+std::uint32_t GetCurrentProcessId() { return ::GetCurrentProcessId(); }
+
 }  // namespace zvx::os::win32
