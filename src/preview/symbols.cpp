@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "preview/resident_font.h"
 
@@ -14,46 +15,47 @@ namespace zvx::preview {
 
 namespace {
 
-// Printer type code, zint symbology, zint option_2, add-on digits, and
-// whether the symbology has two bar widths (zint draws its own ratio).
+// Printer type code, zint symbology, zint option_2, add-on digits, and for
+// a symbology of two bar widths the modules zint gives a wide bar or space
+// (0 for the others): each element is then drawn at the width asked for.
 struct Type {
   std::string_view code;
   int symbology;
   int option2;
   int addon;
-  bool twoWidths;
+  int wideModules;
   const char* approximation;
 };
 
 // clang-format off
 constexpr Type kTypes[] = {
-    {"3",   BARCODE_CODE39,      0, 0, true,  nullptr},
-    {"3C",  BARCODE_CODE39,      1, 0, true,  nullptr},
-    {"9",   BARCODE_CODE93,      0, 0, false, nullptr},
-    {"1",   BARCODE_CODE128,     0, 0, false, nullptr},
-    {"1A",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset A drawn with subsets chosen automatically"},
-    {"1B",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset B drawn with subsets chosen automatically"},
-    {"1C",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset C drawn with subsets chosen automatically"},
-    {"0",   BARCODE_GS1_128,     0, 0, false, nullptr},
-    {"1E",  BARCODE_GS1_128,     0, 0, false, nullptr},
-    {"K",   BARCODE_CODABAR,     0, 0, true,  nullptr},
-    {"E30", BARCODE_EANX,        0, 0, false, nullptr},
-    {"E32", BARCODE_EANX,        0, 2, false, nullptr},
-    {"E35", BARCODE_EANX,        0, 5, false, nullptr},
-    {"E80", BARCODE_EANX,        0, 0, false, nullptr},
-    {"E82", BARCODE_EANX,        0, 2, false, nullptr},
-    {"E85", BARCODE_EANX,        0, 5, false, nullptr},
-    {"UA0", BARCODE_UPCA,        0, 0, false, nullptr},
-    {"UA2", BARCODE_UPCA,        0, 2, false, nullptr},
-    {"UA5", BARCODE_UPCA,        0, 5, false, nullptr},
-    {"UE0", BARCODE_UPCE,        0, 0, false, nullptr},
-    {"UE2", BARCODE_UPCE,        0, 2, false, nullptr},
-    {"UE5", BARCODE_UPCE,        0, 5, false, nullptr},
-    {"2",   BARCODE_C25INTER,    0, 0, true,  nullptr},
-    {"2C",  BARCODE_C25INTER,    1, 0, true,  nullptr},
-    {"P",   BARCODE_POSTNET,     0, 0, false, nullptr},
-    {"L",   BARCODE_PLESSEY,     0, 0, true,  nullptr},
-    {"M",   BARCODE_MSI_PLESSEY, 0, 0, true,  nullptr},
+    {"3",   BARCODE_CODE39,      0, 0, 2, nullptr},
+    {"3C",  BARCODE_CODE39,      1, 0, 2, nullptr},
+    {"9",   BARCODE_CODE93,      0, 0, 0, nullptr},
+    {"1",   BARCODE_CODE128,     0, 0, 0, nullptr},
+    {"1A",  BARCODE_CODE128,     0, 0, 0, "Code 128 started in subset A drawn with subsets chosen automatically"},
+    {"1B",  BARCODE_CODE128,     0, 0, 0, "Code 128 started in subset B drawn with subsets chosen automatically"},
+    {"1C",  BARCODE_CODE128,     0, 0, 0, "Code 128 started in subset C drawn with subsets chosen automatically"},
+    {"0",   BARCODE_GS1_128,     0, 0, 0, nullptr},
+    {"1E",  BARCODE_GS1_128,     0, 0, 0, nullptr},
+    {"K",   BARCODE_CODABAR,     0, 0, 2, nullptr},
+    {"E30", BARCODE_EANX,        0, 0, 0, nullptr},
+    {"E32", BARCODE_EANX,        0, 2, 0, nullptr},
+    {"E35", BARCODE_EANX,        0, 5, 0, nullptr},
+    {"E80", BARCODE_EANX,        0, 0, 0, nullptr},
+    {"E82", BARCODE_EANX,        0, 2, 0, nullptr},
+    {"E85", BARCODE_EANX,        0, 5, 0, nullptr},
+    {"UA0", BARCODE_UPCA,        0, 0, 0, nullptr},
+    {"UA2", BARCODE_UPCA,        0, 2, 0, nullptr},
+    {"UA5", BARCODE_UPCA,        0, 5, 0, nullptr},
+    {"UE0", BARCODE_UPCE,        0, 0, 0, nullptr},
+    {"UE2", BARCODE_UPCE,        0, 2, 0, nullptr},
+    {"UE5", BARCODE_UPCE,        0, 5, 0, nullptr},
+    {"2",   BARCODE_C25INTER,    0, 0, 3, nullptr},
+    {"2C",  BARCODE_C25INTER,    1, 0, 3, nullptr},
+    {"P",   BARCODE_POSTNET,     0, 0, 0, nullptr},
+    {"L",   BARCODE_PLESSEY,     0, 0, 3, nullptr},
+    {"M",   BARCODE_MSI_PLESSEY, 0, 0, 2, nullptr},
 };
 // clang-format on
 
@@ -102,10 +104,28 @@ std::string ZintData(const Type& type, const std::string& data, int* inputMode) 
   return data;
 }
 
-// The encoded rows as bars `narrow` dots per module and `height` dots in all,
-// shared among the rows in zint's proportions.
-Image Bars(const zint_symbol& s, int narrow, int height) {
-  Image mask(s.width * narrow, height);
+// Where each module column of the symbol starts, in dots, and where the last
+// ends: `narrow` dots a module, or for a symbology of two widths each
+// element (a run of one colour in the first row) `narrow` dots when it is
+// one module and `wide` when it is `wideModules`.
+std::vector<long long> ModuleEdges(const zint_symbol& s, int narrow, int wide, int wideModules) {
+  std::vector<long long> edges(static_cast<std::size_t>(s.width) + 1);
+  for (int c = 0; c <= s.width; ++c) edges[c] = static_cast<long long>(c) * narrow;
+  if (wideModules == 0) return edges;
+  for (int c = 0; c < s.width;) {
+    int run = 1;
+    while (c + run < s.width && ModuleSet(s, 0, c + run) == ModuleSet(s, 0, c)) ++run;
+    const long long dots = run == 1 ? narrow : run == wideModules ? wide : run * narrow;
+    for (int k = 1; k <= run; ++k) edges[c + k] = edges[c] + dots * k / run;
+    c += run;
+  }
+  return edges;
+}
+
+// The encoded rows as bars between their module edges and `height` dots in
+// all, shared among the rows in zint's proportions.
+Image Bars(const zint_symbol& s, const std::vector<long long>& edges, int height) {
+  Image mask(static_cast<int>(edges.back()), height);
   float total = 0;
   for (int r = 0; r < s.rows; ++r) total += s.row_height[r];
   int top = 0;
@@ -116,8 +136,7 @@ Image Bars(const zint_symbol& s, int narrow, int height) {
         s.rows == 1 || total <= 0 ? height : static_cast<int>(std::lround(height * acc / total));
     for (int c = 0; c < s.width; ++c)
       if (ModuleSet(s, r, c))
-        FillRect(mask, static_cast<long long>(c) * narrow, top, narrow, bottom - top,
-                 Paint::kBlack);
+        FillRect(mask, edges[c], top, edges[c + 1] - edges[c], bottom - top, Paint::kBlack);
     top = bottom;
   }
   return mask;
@@ -159,10 +178,10 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
     return out;
   }
   if (type->approximation) out.approximations.push_back(type->approximation);
-  if (type->twoWidths)
-    out.approximations.push_back("wide bars drawn at libzint's own wide:narrow ratio, not " +
-                                 std::to_string(request.wide) + ":" +
-                                 std::to_string(request.narrow));
+  const int wide = std::clamp(request.wide, 1, kMaxModule);
+  if (type->wideModules && wide != request.wide)
+    out.approximations.push_back("wide bars of " + std::to_string(request.wide) + " dots drawn " +
+                                 std::to_string(wide) + " dots wide");
   ZintSymbol s(ZBarcode_Create());
   s->symbology = type->symbology;
   s->option_2 = type->option2;
@@ -175,12 +194,13 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
     out.mask = MarkedBox(height * 2, height);
     return out;
   }
-  if (static_cast<long long>(s->width) * narrow * height > kMaxDots) {
+  const std::vector<long long> edges = ModuleEdges(*s, narrow, wide, type->wideModules);
+  if (edges.back() * height > kMaxDots) {
     out.error = "the symbol is too large to draw";
     out.mask = MarkedBox(height * 2, height);
     return out;
   }
-  out.mask = Bars(*s, narrow, height);
+  out.mask = Bars(*s, edges, height);
   if (!request.readable) return out;
   // The human-readable line, centred under the bars in resident-font cells,
   // whole: the mask reaches beyond the bars where the line is wider.
