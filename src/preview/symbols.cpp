@@ -85,19 +85,30 @@ char CheckDigit(std::string_view digits) {
   return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-// The data as zint takes it for `type`.
-std::string ZintData(const Type& type, const std::string& data, int* inputMode) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The data as zint takes it for `type`; `readable` is set where the
+// human-readable line is not the one zint makes.
+std::string ZintData(const Type& type, const std::string& data, int* inputMode,
+                     std::string* readable) {
   *inputMode = DATA_MODE;
   if (type.code == "0") {
     *inputMode = GS1_MODE;
-    const bool digits17 = data.size() == 17 && std::all_of(data.begin(), data.end(), [](char c) {
-                            return c >= '0' && c <= '9';
-                          });
+    const bool digits17 = data.size() == 17 && std::all_of(data.begin(), data.end(), IsDigit);
     return "[00]" + data + (digits17 ? std::string(1, CheckDigit(data)) : "");
   }
   if (type.code == "1E") {
-    *inputMode = data.find('(') != std::string::npos ? (GS1_MODE | GS1PARENS_MODE) : GS1_MODE;
-    return data;
+    *inputMode = GS1_MODE;
+    if (data.find('(') != std::string::npos) *inputMode |= GS1PARENS_MODE;
+    if (data.find_first_of("([") != std::string::npos) return data;
+    // Data without identifiers marked follows FNC1 as it is: zint writes
+    // no mark and adds no separator, so any split after two digits gives
+    // those bars. The readable line is the data as given. Data that does
+    // not begin with an identifier's digits zint refuses.
+    if (data.size() < 2 || !IsDigit(data[0]) || !IsDigit(data[1])) return data;
+    *inputMode |= GS1NOCHECK_MODE;
+    *readable = data;
+    return "[" + data.substr(0, 2) + "]" + data.substr(2);
   }
   if (type.addon > 0 && data.size() > static_cast<std::size_t>(type.addon))
     return data.substr(0, data.size() - type.addon) + "+" + data.substr(data.size() - type.addon);
@@ -186,7 +197,8 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
   s->symbology = type->symbology;
   s->option_2 = type->option2;
   int mode = DATA_MODE;
-  const std::string data = ZintData(*type, request.data, &mode);
+  std::string text;
+  const std::string data = ZintData(*type, request.data, &mode, &text);
   s->input_mode = mode;
   if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(data.data()),
                       static_cast<int>(data.size())) >= ZINT_ERROR) {
@@ -204,7 +216,7 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
   if (!request.readable) return out;
   // The human-readable line, centred under the bars in resident-font cells,
   // whole: the mask reaches beyond the bars where the line is wider.
-  const std::string text = reinterpret_cast<const char*>(s->text);
+  if (text.empty()) text = reinterpret_cast<const char*>(s->text);
   const Cell cell = ResidentCell(narrow <= 1 ? 1 : narrow == 2 ? 2 : 3);
   bool font = true;
   const Image line = DrawCells(text, cell, &font);

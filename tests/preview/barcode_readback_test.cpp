@@ -84,6 +84,28 @@ TEST_F(BarcodeReadbackTest, EachLinearCodeReadsBackAsTheDataSent) {
   }
 }
 
+// GS1-128 data without application identifiers marked is encoded as the
+// printer takes it: FNC1 first, then the data unchanged; so it gives the
+// same bars as the identifiers marked in parentheses or brackets.
+TEST(BarcodeGs1, RawDataIsEncodedAfterAnFnc1AsItIs) {
+  const auto bars = [](const std::string& data) {
+    Rendered r =
+        RenderBytes("N\r\nq600\r\nQ120,24\r\nB20,20,0,1E,2,4,80,N,\"" + data + "\"\r\nW1\r\n");
+    EXPECT_TRUE(r.report.warnings.empty()) << preview::FormatText(r.report);
+    return r.labels.at(0);
+  };
+  const preview::Image raw = bars("0112345678901231");
+  EXPECT_EQ(raw.ink, bars("(01)12345678901231").ink);
+  EXPECT_EQ(raw.ink, bars("[01]12345678901231").ink);
+  EXPECT_EQ(bars("011234567890123110AB12").ink, bars("(01)12345678901231(10)AB12").ink);
+  const std::vector<Decoded> read = ReadBarcodes(raw);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].text, "0112345678901231");
+  // Data that cannot begin with an identifier is no GS1-128 symbol.
+  EXPECT_TRUE(HasNote(RenderBytes("B20,20,0,1E,2,4,80,N,\"AB12\"\r\nW1\r\n").report.warnings, 1,
+                      "marked box"));
+}
+
 // The bars and spaces of one row of `image`, from its first ink to its last,
 // in dots.
 std::vector<int> Elements(const preview::Image& image, int y) {
