@@ -121,7 +121,7 @@ class Printer {
       bufferFull_ = true;
       return;
     }
-    elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}});
+    elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}, originX_, originY_});
   }
   void ClearBuffer() {
     elements_.clear();
@@ -228,9 +228,14 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
       return;
     }
     case Kind::kOrigin: {
+      // The fields added from now on are placed from it.
       std::vector<std::string_view> f;
-      if (!SplitFields(c.args, 2, f, nullptr) || !ParseInts(f, {&originX_, &originY_}))
+      int x = 0;
+      int y = 0;
+      if (!SplitFields(c.args, 2, f, nullptr) || !ParseInts(f, {&x, &y}))
         return Skip(item, "expected R x,y");
+      originX_ = x;
+      originY_ = y;
       return;
     }
     case Kind::kDirection:
