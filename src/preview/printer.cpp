@@ -374,11 +374,18 @@ void Printer::Define(const Item& item, std::string_view args, bool counter) {
   state_.counters[n] = Counter{length, justification, step, "1"};
 }
 
-// "?" and one line per variable, then per counter, in number order.
+// "?" and one line per variable, then per counter, in number order. A
+// counter holds at most its length: a longer start is cut to it, so that
+// the number it shows is the one that steps.
 void Printer::Values(const Item& item, const LineSource& lines) {
-  std::vector<std::string*> targets;
-  for (auto& [n, v] : state_.variables) targets.push_back(&v.value);
-  for (auto& [n, c] : state_.counters) targets.push_back(&c.value);
+  struct Target {
+    std::string* value;
+    const Counter* counter;
+    int n;
+  };
+  std::vector<Target> targets;
+  for (auto& [n, v] : state_.variables) targets.push_back({&v.value, nullptr, n});
+  for (auto& [n, c] : state_.counters) targets.push_back({&c.value, &c, n});
   for (std::size_t i = 0; i < targets.size(); ++i) {
     Item value;
     if (!lines(value)) {
@@ -386,7 +393,15 @@ void Printer::Values(const Item& item, const LineSource& lines) {
                                  std::to_string(targets.size() - i) + " fields");
       return;
     }
-    *targets[i] = value.text;
+    const Target& t = targets[i];
+    *t.value = value.text;
+    const auto length = t.counter ? static_cast<std::size_t>(t.counter->length) : 0;
+    if (t.counter && t.value->size() > length) {
+      t.value->resize(length);
+      notes_.Warn(value.line, "the start of counter C" + std::to_string(t.n) +
+                                  " is longer than the counter's " + std::to_string(length) +
+                                  " characters: cut to \"" + *t.value + "\"");
+    }
   }
 }
 
@@ -469,7 +484,7 @@ bool Printer::DrawLabel(int copies) {
   if (!budget_.Take(perDot > LLONG_MAX / dots ? LLONG_MAX : dots * perDot)) return false;
   Image image(width_, length_);
   for (Element& e : elements_) {
-    DrawField(image, e, originX_, originY_, {state_, notes_, budget_, glyphs_});
+    DrawField(image, e, e.originX, e.originY, {state_, notes_, budget_, glyphs_});
     if (budget_.Spent()) return false;
   }
   if (bottomFirst_) Turn180(image);
