@@ -36,6 +36,9 @@ constexpr long long kMaxRecalledBytes = 256LL << 20;  // their lines and raw byt
 constexpr std::size_t kMaxFields = 100000;            // in the image buffer
 constexpr long long kMaxFormCommands = 100000;        // stored in all forms, a form counting one
 constexpr long long kMaxGraphicDots = 64LL << 20;     // stored in all graphics
+// Lines that are no command, before any label is printed, that make the
+// stream no label stream: no job written for the printer comes near it.
+constexpr int kMaxUnknownLines = 1000;
 
 bool Justification(std::string_view f, char* out) {
   if (f.size() != 1 || std::string_view("LRCN").find(f[0]) == std::string_view::npos) return false;
@@ -112,6 +115,7 @@ class Printer {
 
  private:
   void Skip(const Item& item, const std::string& why) { notes_.Skip(item.line, why); }
+  void Unknown(const Item& item, int depth);
   void Add(int line, std::optional<Field> field) {
     if (!field) return;
     if (elements_.size() >= kMaxFields) {
@@ -151,6 +155,7 @@ class Printer {
   std::vector<Element> elements_;  // the image buffer
   bool bufferFull_ = false;
   bool labelsFull_ = false;
+  int unknownLines_ = 0;
   std::vector<std::string> recalling_;  // the forms being recalled, outermost first
   long long recalledLeft_ = kMaxRecalledCommands;
   long long recalledBytesLeft_ = kMaxRecalledBytes;
@@ -199,17 +204,36 @@ void Printer::Record(const Item& item, Kind kind) {
   state_.forms[formName_] = std::move(form);
 }
 
+// A line that is no command; too many of them in the stream before any
+// label is printed, and it is no label stream: nothing more of it is read.
+void Printer::Unknown(const Item& item, int depth) {
+  Skip(item, "unknown command \"" + Shown(item.text) + "\"");
+  if (depth > 0 || !report.labels.empty() || report.labelsNotDrawn > 0 ||
+      ++unknownLines_ < kMaxUnknownLines)
+    return;
+  report.notALabelStream = true;
+  notes_.Warn(item.line, "not a label stream: " + std::to_string(kMaxUnknownLines) +
+                             " lines are no command and no label is printed; the rest is not read");
+}
+
 void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
+  if (report.notALabelStream) return;
   const Command c = Classify(item.text);
   if (recording_) return Record(item, c.kind);
   if (!item.problem.empty()) return Skip(item, item.problem);
   if (!item.note.empty()) notes_.Warn(item.line, item.note);
   switch (c.kind) {
     case Kind::kUnknown:
-      return Skip(item, "unknown command \"" + Shown(item.text) + "\"");
+      return Unknown(item, depth);
     case Kind::kBanner:
     case Kind::kNoEffect:
       return notes_.NoEffect(item.line, Shown(item.text) + " (" + c.what + ")");
+    case Kind::kJobMarker: {
+      // Read by what plays a stored job, not by the printer.
+      const std::string what = StoredJobMarker(c);
+      if (what.empty()) return Unknown(item, depth);
+      return notes_.NoEffect(item.line, Shown(item.text) + " (" + what + ")");
+    }
     case Kind::kClear:
       return ClearBuffer();
     case Kind::kWidth:
@@ -306,9 +330,14 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
 void Printer::Finish(int cutLine) {
   if (recording_)
     notes_.Warn(formLine_, "the form \"" + formName_ + "\" has no FE: it is not stored");
-  if (cutLine > 0)
+  if (cutLine > 0 && !report.notALabelStream)
     notes_.Warn(cutLine, "the stream is longer than " + std::to_string(options_.maxInput) +
                              " bytes: the rest is not read");
+  // Notes found while a label is drawn, or at the end, belong to earlier lines.
+  for (std::vector<Note>* notes :
+       {&report.warnings, &report.approximations, &report.noEffect, &report.listings})
+    std::stable_sort(notes->begin(), notes->end(),
+                     [](const Note& a, const Note& b) { return a.line < b.line; });
 }
 
 // GM"name"n and a PCX file of n bytes.
@@ -510,7 +539,7 @@ Report Render(std::span<const std::uint8_t> stream, const LabelSink& sink, const
   Reader reader(stream);
   const LineSource lines = [&reader](Item& item) { return reader.NextLine(item); };
   Item item;
-  while (reader.Next(item)) printer.Execute(item, lines, 0);
+  while (!printer.report.notALabelStream && reader.Next(item)) printer.Execute(item, lines, 0);
   printer.Finish(cutLine);
   return std::move(printer.report);
 }

@@ -87,6 +87,7 @@ std::string FormatJson(const Report& report) {
   }
   out += report.labels.empty() ? "],\n" : "\n  ],\n";
   out += "  \"labelsNotDrawn\": " + std::to_string(report.labelsNotDrawn);
+  if (report.notALabelStream) out += ",\n  \"notALabelStream\": true";
   for (const Section& s : kSections) {
     const std::vector<Note>& notes = report.*s.notes;
     out += ",\n  \"" + std::string(s.key) + "\": [";
