@@ -73,6 +73,24 @@ TEST_F(ToolTest, PreviewReadsAFileOrAPipeAndRefusesTheRest) {
   EXPECT_EQ(InkBox(ReadPng("piped.png")), (Box{0, 0, 8, 8}));
 }
 
+TEST_F(ToolTest, PreviewListsOnlyTheFilesWrittenAndRefusesAStreamOfNoLabels) {
+  WriteFileBytes("two.txt", kTwo);
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Run("preview two.txt -o missing/label.png", &out, &err), 2);
+  EXPECT_NE(err.find("missing/label-2.png"), std::string::npos) << err;
+  EXPECT_EQ(out.find("->"), std::string::npos) << out;
+  EXPECT_EQ(Run("preview two.txt -o missing/label.png --json", &out), 2);
+  EXPECT_EQ(out.find("\"file\""), std::string::npos) << out;
+
+  std::string garbage;
+  for (int i = 0; i < 3000; ++i) garbage += "not a command " + std::to_string(i) + "\n";
+  WriteFileBytes("garbage.txt", garbage);
+  EXPECT_EQ(Run("preview garbage.txt", &out), 3);
+  EXPECT_NE(out.find("line 1000: not a label stream"), std::string::npos) << out;
+  EXPECT_EQ(out.find("line 1001"), std::string::npos) << out;
+}
+
 TEST_F(ToolTest, PreviewMakesEachFileAnewAndNeverWritesThroughALink) {
   WriteFileBytes("victim.txt", "keep");
   fs::create_symlink("victim.txt", "label-1.png");

@@ -126,11 +126,12 @@ int RunPreview(const PreviewArgs& a) {
   int failed = 0;
   std::vector<std::string> written;
   const auto store = [&](const preview::Image& image, const std::string& file) {
-    if (!preview::WritePng(image, a.scale, file, &error)) {
+    const bool ok = preview::WritePng(image, a.scale, file, &error);
+    if (!ok) {
       std::cerr << "zvxlab preview: " << error << "\n";
       ++failed;
     }
-    written.push_back(file);
+    written.push_back(ok ? file : "");  // the report names only the files written
   };
   // The first label waits for a second: alone, it is NAME.png, else NAME-1.png.
   std::optional<preview::Image> first;
@@ -150,7 +151,8 @@ int RunPreview(const PreviewArgs& a) {
   if (first) store(*first, a.output);
   for (std::size_t i = 0; i < report.labels.size(); ++i) report.labels[i].file = written[i];
   std::cout << (a.json ? preview::FormatJson(report) : preview::FormatText(report));
-  return failed ? 2 : 0;
+  if (failed) return 2;
+  return report.notALabelStream ? 3 : 0;  // an input that cannot be read as labels
 }
 
 // Whatever goes wrong, a message and status 2; memory running out (a
