@@ -45,6 +45,7 @@ TEST(PreviewReport, EachListIsInLineOrder) {
       "T0,0,0,A,1,1,N,\"x\"\r\nW1\r\nFS\"f\"\r\n");
   const auto lines = [](const std::vector<preview::Note>& notes) {
     std::vector<int> out;
+    out.reserve(notes.size());
     for (const preview::Note& n : notes) out.push_back(n.line);
     return out;
   };
