@@ -7,7 +7,6 @@
 #include <new>
 #include <optional>
 
-#include "preview/cairo_stream.h"
 #include "preview/output_file.h"
 #include "preview/pdf.h"
 #include "preview/png.h"
@@ -29,14 +28,14 @@ bool Svg(const Image& label, const Page& page, std::vector<std::uint8_t>* out, s
 struct FormatRow {
   Format format;
   const char* extension;
-  const char* name;
-  OneLabel encode;  // none: every label, a page each, through PdfWriter
+  const char* file;  // "a PNG file"
+  OneLabel encode;   // none: every label, a page each, through PdfWriter
 };
 
 constexpr FormatRow kFormats[] = {
-    {Format::kPng, ".png", "PNG", EncodePng},
-    {Format::kPdf, ".pdf", "PDF", nullptr},
-    {Format::kSvg, ".svg", "SVG", Svg},
+    {Format::kPng, ".png", "a PNG file", EncodePng},
+    {Format::kPdf, ".pdf", "a PDF file", nullptr},
+    {Format::kSvg, ".svg", "an SVG file", Svg},
 };
 
 const FormatRow* RowOf(Format format) {
@@ -74,7 +73,7 @@ class Encoder {
       return false;
     }
     if (row_.encode && labels_ > 0) {
-      *error = std::string("a ") + row_.name + " file holds one label";
+      *error = std::string(row_.file) + " holds one label";
       return false;
     }
     ++labels_;
@@ -133,8 +132,7 @@ bool Encode(const std::vector<const Image*>& labels, Format format, const Page& 
   if (fault.empty() && std::find_if_not(labels.begin(), labels.end(), LabelOk) != labels.end())
     fault = "image size out of range";
   if (fault.empty() && row->encode && labels.size() > 1)
-    fault = std::string("a ") + row->name + " file holds one label, not " +
-            std::to_string(labels.size());
+    fault = std::string(row->file) + " holds one label, not " + std::to_string(labels.size());
   if (!fault.empty()) {
     *error = std::move(fault);
     return false;

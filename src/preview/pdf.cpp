@@ -1,73 +1,118 @@
 #include "preview/pdf.h"
 
-#include <cairo-pdf.h>
+#include <zlib.h>
 
-#include <bit>
-#include <cstdint>
+#include <cstdio>
 #include <utility>
 
 namespace zvx::preview {
 
 namespace {
 
-// Fixed document dates, so that the same labels give the same bytes.
-constexpr const char* kDate = "2000-01-01T00:00:00Z";
+// Objects 1 and 2 are the catalog and the page tree (written last); each
+// page takes three: the page, its content and its image.
+constexpr int kCatalog = 1;
+constexpr int kPageTree = 2;
 
-// `label` as cairo's one-bit alpha image: set where the dot is black.
-cairo_surface_t* Mask(const Image& label) {
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, label.width, label.height);
-  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) return mask;
-  cairo_surface_flush(mask);
-  unsigned char* data = cairo_image_surface_get_data(mask);
-  const int stride = cairo_image_surface_get_stride(mask);
+// A length in points, to a millionth, without trailing zeros.
+std::string Points(int dots, int dpi) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", dots * 72.0 / dpi);
+  std::string s = text;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+// The label's rows, a bit a dot from the high bit, 0 where it is black (the
+// mask paints its 0 samples), each row padded to a whole byte; compressed.
+bool MaskBytes(const Image& label, std::vector<std::uint8_t>* out) {
+  const std::size_t rowBytes = (static_cast<std::size_t>(label.width) + 7) / 8;
+  std::vector<std::uint8_t> rows(rowBytes * label.height, 0xFF);
   for (int y = 0; y < label.height; ++y) {
-    // The pixels lie in 32-bit words, the first in the low bit on a
-    // little-endian machine and in the high bit on a big-endian one.
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     const std::uint8_t* ink = label.ink.data() + static_cast<std::size_t>(y) * label.width;
+    std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * rowBytes;
     for (int x = 0; x < label.width; ++x)
-      if (ink[x])
-        row[x >> 5] |=
-            std::endian::native == std::endian::little ? 1U << (x & 31) : 0x80000000U >> (x & 31);
+      if (ink[x]) row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
   }
-  cairo_surface_mark_dirty(mask);
-  return mask;
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  out->resize(size);
+  if (compress2(out->data(), &size, rows.data(), static_cast<uLong>(rows.size()),
+                Z_BEST_COMPRESSION) != Z_OK)
+    return false;
+  out->resize(size);
+  return true;
 }
 
 }  // namespace
 
-PdfWriter::PdfWriter(int dpi, ByteSink sink)
-    : dpi_(dpi),
-      sink_(std::move(sink)),
-      surface_(cairo_pdf_surface_create_for_stream(WriteToSink, &sink_, 1, 1)) {
-  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "zvxlab preview");
-  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, kDate);
-  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, kDate);
+PdfWriter::PdfWriter(int dpi, ByteSink sink) : dpi_(dpi), sink_(std::move(sink)) {
+  // The second line's bytes above 127 mark the file as binary.
+  Put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  offsets_.resize(kPageTree);  // filled in at Finish
 }
 
-PdfWriter::~PdfWriter() { cairo_surface_destroy(surface_); }
+bool PdfWriter::Put(const void* data, std::size_t size) {
+  if (!failed_ && !sink_(static_cast<const std::uint8_t*>(data), size)) failed_ = true;
+  written_ += size;
+  return !failed_;
+}
+
+void PdfWriter::Begin(int number) {
+  if (offsets_.size() < static_cast<std::size_t>(number)) offsets_.resize(number);
+  offsets_[number - 1] = written_;
+  Put(std::to_string(number) + " 0 obj\n");
+}
 
 bool PdfWriter::Add(const Image& label, std::string* error) {
-  if (!SurfaceOk(surface_, "PDF", error)) return false;
-  cairo_pdf_surface_set_size(surface_, Points(label.width, dpi_), Points(label.height, dpi_));
-  cairo_surface_t* mask = Mask(label);
-  cairo_pattern_t* dots = cairo_pattern_create_for_surface(mask);
-  cairo_pattern_set_filter(dots, CAIRO_FILTER_NEAREST);
-  cairo_t* cr = cairo_create(surface_);
-  cairo_scale(cr, 72.0 / dpi_, 72.0 / dpi_);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_mask(cr, dots);
-  cairo_show_page(cr);
-  const bool ok = SurfaceOk(mask, "PDF page", error) && SurfaceOk(surface_, "PDF", error);
-  cairo_destroy(cr);
-  cairo_pattern_destroy(dots);
-  cairo_surface_destroy(mask);
-  return ok;
+  std::vector<std::uint8_t> mask;
+  if (!MaskBytes(label, &mask)) {
+    *error = "the PDF page cannot be made";
+    return false;
+  }
+  const int page = static_cast<int>(offsets_.size()) + 1;
+  pages_.push_back(page);
+  const std::string w = Points(label.width, dpi_), h = Points(label.height, dpi_);
+  Begin(page);
+  Put("<< /Type /Page /Parent " + std::to_string(kPageTree) + " 0 R /MediaBox [0 0 " + w + " " + h +
+      "]\n   /Resources << /XObject << /Dots " + std::to_string(page + 2) +
+      " 0 R >> >>\n   /Contents " + std::to_string(page + 1) + " 0 R >>\nendobj\n");
+  // The image fills the page: black where its samples are 0.
+  const std::string content = "q 0 g " + w + " 0 0 " + h + " 0 0 cm /Dots Do Q\n";
+  Begin(page + 1);
+  Put("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+      "endstream\nendobj\n");
+  Begin(page + 2);
+  Put("<< /Type /XObject /Subtype /Image /Width " + std::to_string(label.width) + " /Height " +
+      std::to_string(label.height) +
+      " /ImageMask true /BitsPerComponent 1 /Interpolate false\n   /Filter /FlateDecode /Length " +
+      std::to_string(mask.size()) + " >>\nstream\n");
+  Put(mask.data(), mask.size());
+  if (Put("\nendstream\nendobj\n")) return true;
+  *error = "cannot be written";
+  return false;
 }
 
 bool PdfWriter::Finish(std::string* error) {
-  cairo_surface_finish(surface_);
-  return SurfaceOk(surface_, "PDF", error);
+  std::string kids;
+  for (const int page : pages_) kids += (kids.empty() ? "" : " ") + std::to_string(page) + " 0 R";
+  Begin(kCatalog);
+  Put("<< /Type /Catalog /Pages " + std::to_string(kPageTree) + " 0 R >>\nendobj\n");
+  Begin(kPageTree);
+  Put("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) +
+      " >>\nendobj\n");
+  const std::size_t xref = written_;
+  std::string table = "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+  for (const std::size_t offset : offsets_) {
+    char entry[21];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    table += entry;
+  }
+  table += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " +
+           std::to_string(kCatalog) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  if (Put(table)) return true;
+  *error = "cannot be written";
+  return false;
 }
 
 }  // namespace zvx::preview

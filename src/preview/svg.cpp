@@ -3,13 +3,23 @@
 #include <cairo-svg.h>
 
 #include <cctype>
+#include <new>
 #include <string_view>
-
-#include "preview/cairo_stream.h"
 
 namespace zvx::preview {
 
 namespace {
+
+// cairo's write function: the bytes appended to a vector.
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+  try {
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const std::bad_alloc&) {  // nothing is thrown through cairo
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+}
 
 // cairo names the document's group after a count of the surfaces the
 // process has made ("surface15"): named the same each time, so that the same
@@ -61,26 +71,24 @@ std::vector<DotRect> Rectangles(const Image& image) {
 
 bool EncodeSvg(const Image& image, int dpi, std::vector<std::uint8_t>* out, std::string* error) {
   out->clear();
-  ByteSink sink = [out](const std::uint8_t* data, std::size_t size) {
-    out->insert(out->end(), data, data + size);
-    return true;
-  };
+  const double toPoints = 72.0 / dpi;
   cairo_surface_t* surface = cairo_svg_surface_create_for_stream(
-      WriteToSink, &sink, Points(image.width, dpi), Points(image.height, dpi));
+      Append, out, image.width * toPoints, image.height * toPoints);
   cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
   cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);  // the label's paper
   cairo_paint(cr);
-  cairo_scale(cr, 72.0 / dpi, 72.0 / dpi);
+  cairo_scale(cr, toPoints, toPoints);
   for (const DotRect& r : Rectangles(image)) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_fill(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
-  const bool ok = SurfaceOk(surface, "SVG", error);
+  const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  if (!ok) {
+  if (status != CAIRO_STATUS_SUCCESS) {
+    *error = std::string("the SVG cannot be made: ") + cairo_status_to_string(status);
     out->clear();
     return false;
   }
