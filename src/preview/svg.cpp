@@ -4,11 +4,18 @@
 
 #include <cctype>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace zvx::preview {
 
 namespace {
+
+// Rectangles an SVG holds at most: each takes about 300 bytes while the
+// document is made (the path cairo records, its text), so that a label of
+// scattered dots (a checkerboard of the largest label has 16 million) stays
+// within a few hundred MB. A 4 x 6 inch checkerboard has half a million.
+constexpr std::size_t kMaxRectangles = std::size_t{1} << 20;
 
 // cairo's write function: the bytes appended to a vector.
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
@@ -39,8 +46,9 @@ void FixedIds(std::vector<std::uint8_t>* svg) {
 
 }  // namespace
 
-std::vector<DotRect> Rectangles(const Image& image) {
-  std::vector<DotRect> done;
+bool Rectangles(const Image& image, std::size_t most, std::vector<DotRect>* out) {
+  std::vector<DotRect>& done = *out;
+  done.clear();
   std::vector<DotRect> open;  // the runs of the row above, growing downwards, left to right
   std::vector<DotRect> next;
   for (int y = 0; y <= image.height; ++y) {
@@ -65,12 +73,19 @@ std::vector<DotRect> Rectangles(const Image& image) {
     }
     done.insert(done.end(), open.begin() + static_cast<std::ptrdiff_t>(above), open.end());
     open.swap(next);
+    if (done.size() + open.size() > most) return false;
   }
-  return done;
+  return true;
 }
 
 bool EncodeSvg(const Image& image, int dpi, std::vector<std::uint8_t>* out, std::string* error) {
   out->clear();
+  std::vector<DotRect> rectangles;
+  if (!Rectangles(image, kMaxRectangles, &rectangles)) {
+    *error = "the label's dots make more than " + std::to_string(kMaxRectangles) +
+             " rectangles, the most an SVG holds here: write it as PNG or PDF";
+    return false;
+  }
   const double toPoints = 72.0 / dpi;
   cairo_surface_t* surface = cairo_svg_surface_create_for_stream(
       Append, out, image.width * toPoints, image.height * toPoints);
@@ -80,7 +95,7 @@ bool EncodeSvg(const Image& image, int dpi, std::vector<std::uint8_t>* out, std:
   cairo_set_source_rgb(cr, 1, 1, 1);  // the label's paper
   cairo_paint(cr);
   cairo_scale(cr, toPoints, toPoints);
-  for (const DotRect& r : Rectangles(image)) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  for (const DotRect& r : rectangles) cairo_rectangle(cr, r.x, r.y, r.w, r.h);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_fill(cr);
   cairo_destroy(cr);

@@ -2,6 +2,7 @@
 // white page of the label's size in points.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ struct DotRect {
 
 // The black dots of `image` as rectangles that do not overlap: each run of
 // dots in a row, joined with the same run in the rows below it. In the order
-// they end, top to bottom.
-std::vector<DotRect> Rectangles(const Image& image);
+// they end, top to bottom. False (and `out` partly filled) when there are
+// more than `most`.
+bool Rectangles(const Image& image, std::size_t most, std::vector<DotRect>* out);
 
 // `image`'s bytes as SVG at `dpi` dots per inch. False with `error` set.
 bool EncodeSvg(const Image& image, int dpi, std::vector<std::uint8_t>* out, std::string* error);

@@ -263,6 +263,11 @@ TEST_F(OutputFormatsTest, TheSameLabelsGiveTheSameBytes) {
 TEST_F(OutputFormatsTest, WhatNoFileCanHoldIsRefusedAndLeavesNothing) {
   const Image label = Fixture();
   const Image empty;
+  // Scattered dots: an SVG of a rectangle for each took 300 bytes a dot
+  // while it was made, 5 GB for the largest label.
+  Image checkerboard(1450, 1450);
+  for (int y = 0; y < checkerboard.height; ++y)
+    for (int x = (y & 1); x < checkerboard.width; x += 2) checkerboard.Set(x, y, 1);
   struct Case {
     std::vector<const Image*> labels;
     Format format;
@@ -277,6 +282,11 @@ TEST_F(OutputFormatsTest, WhatNoFileCanHoldIsRefusedAndLeavesNothing) {
       {{&label}, Format::kPdf, {250, 1, 0}, "the resolution is 203, 300 or 600 dpi, not 250"},
       {{&label}, Format::kPng, {203, 0, 0}, "the scale is at least 1, not 0"},
       {{&label}, Format::kSvg, {203, 1, 45}, "the turn is 0, 90, 180 or 270 degrees, not 45"},
+      {{&checkerboard},
+       Format::kSvg,
+       {},
+       "the label's dots make more than 1048576 rectangles, the most an SVG holds here: write it "
+       "as PNG or PDF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -332,12 +342,14 @@ TEST_F(OutputFormatsTest, TheToolWritesAPdfOfAPagePerLabelSetAndAnSvgPerSet) {
       LeftBehind(".", {"two.txt", "two.pdf", "two-1.SVG", "two-2.SVG", "out.txt", "err.txt"}));
 }
 
-TEST_F(OutputFormatsTest, TheToolRefusesAnUnknownExtensionResolutionOrTurn) {
+TEST_F(OutputFormatsTest, TheToolRefusesAnUnknownExtensionResolutionOrTurnOrAFileItCannotMake) {
   WriteFileBytes("two.txt", kTwo);
   std::string err;
   EXPECT_EQ(RunTool("preview two.txt -o label.gif", nullptr, &err), 2);
   EXPECT_NE(err.find("label.gif: the output is a .png, .pdf or .svg file"), std::string::npos)
       << err;
+  EXPECT_EQ(RunTool("preview two.txt -o no/such/dir/two.pdf", nullptr, &err), 2);
+  EXPECT_NE(err.find("no/such/dir/two.pdf: No such file or directory"), std::string::npos) << err;
   EXPECT_NE(RunTool("preview two.txt --dpi 400"), 0);
   EXPECT_NE(RunTool("preview two.txt --rotate 45"), 0);
   EXPECT_FALSE(LeftBehind(".", {"two.txt", "out.txt", "err.txt"}));

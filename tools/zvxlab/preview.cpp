@@ -173,6 +173,8 @@ int RunPreview(const PreviewArgs& a) {
   preview::Report report = preview::Render(bytes, sink, limits);
   if (first) store(*first, a.output);
   if (pdfMade && !failed && !pdf.Commit(&error)) fail();
+  // A PDF that failed is not written at all: no label names it.
+  if (preview::HoldsAllLabels(format) && failed) std::fill(written.begin(), written.end(), "");
   for (std::size_t i = 0; i < report.labels.size(); ++i) report.labels[i].file = written[i];
   std::cout << (a.json ? preview::FormatJson(report) : preview::FormatText(report));
   return failed ? 2 : 0;
