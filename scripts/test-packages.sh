@@ -28,6 +28,14 @@ depends=$(dpkg-deb -f "$build"/packages/libzvxlab1_*.deb Depends)
 for lib in libc6 libfreetype6 libfontconfig1; do
   [[ $depends == *"$lib "* ]] || { echo "libzvxlab1 does not depend on $lib: $depends"; exit 1; }
 done
+# The tool's preview, where built, writes PNG (libpng), PDF (zlib) and SVG (cairo).
+for deb in "$build"/packages/zvxlab-tools_*.deb; do
+  [[ -e $deb ]] || continue
+  tools_depends=$(dpkg-deb -f "$deb" Depends)
+  for lib in libpng16-16 zlib1g libcairo2; do
+    [[ $tools_depends == *"$lib "* ]] || { echo "zvxlab-tools does not depend on $lib: $tools_depends"; exit 1; }
+  done
+done
 
 packages=()
 for deb in "${debs[@]}"; do packages+=("$(dpkg-deb -f "$deb" Package)"); done

@@ -8,6 +8,7 @@
 
 #include "support/capture.h"
 #include "support/picture.h"
+#include "support/tool_run.h"
 
 namespace zvx::test {
 namespace {
@@ -16,15 +17,9 @@ namespace fs = std::filesystem;
 
 class ToolTest : public TempDirTest {
  protected:
-  // Runs the tool with `args` (after `before`, a shell command); returns its
-  // exit status, its stdout in `out`, its stderr in `err`.
-  int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr,
-          const std::string& before = "") {
-    const std::string command = before + " " + ZVX_TOOL + " " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    if (out) *out = ReadFileBytes("out.txt");
-    if (err) *err = ReadFileBytes("err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  static int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr,
+                 const std::string& before = "") {
+    return RunTool(args, out, err, before);
   }
 };
 
