@@ -1,92 +1,115 @@
-// Stand-in until the encoders arrive: PNG at 0 degrees only.
 #include "preview/encode.h"
 
-#include <png.h>
-
-#include <cmath>
-#include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
 
 #include "preview/output_file.h"
+#include "preview/png.h"
 
 namespace zvx::preview {
 
 namespace {
 
-void Append(png_structp png, png_bytep data, png_size_t size) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + size);
+using Encoder = bool (*)(const std::vector<const Image*>& labels, const Page& page,
+                         std::vector<std::uint8_t>* out, std::string* error);
+
+bool OnePng(const std::vector<const Image*>& labels, const Page& page,
+            std::vector<std::uint8_t>* out, std::string* error) {
+  return EncodePng(*labels.front(), page, out, error);
 }
 
-void Flush(png_structp) {}
+bool NotBuilt(const std::vector<const Image*>&, const Page&, std::vector<std::uint8_t>*,
+              std::string* error) {
+  *error = "not built yet";
+  return false;
+}
 
-bool EncodePng(const Image& image, const Page& page, std::vector<std::uint8_t>* out) {
-  const int scale = page.scale;
-  std::vector<png_byte> row((static_cast<std::size_t>(image.width) * scale + 7) / 8);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, out, Append, Flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * scale),
-               static_cast<png_uint_32>(image.height * scale), 1, PNG_COLOR_TYPE_GRAY,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto ppm = static_cast<png_uint_32>(std::lround(page.dpi * scale / 0.0254));
-  png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    std::memset(row.data(), 0xFF, row.size());
-    const std::uint8_t* ink = image.ink.data() + static_cast<std::size_t>(y) * image.width;
-    for (int x = 0, px = 0; x < image.width; ++x, px += scale)
-      if (ink[x])
-        for (int p = px; p < px + scale; ++p)
-          row[p >> 3] &= static_cast<png_byte>(~(0x80 >> (p & 7)));
-    for (int n = 0; n < scale; ++n) png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+struct FormatRow {
+  Format format;
+  const char* extension;
+  const char* name;
+  bool oneLabel;  // a file holds one label, not one page per label
+  Encoder encode;
+};
+
+constexpr FormatRow kFormats[] = {
+    {Format::kPng, ".png", "PNG", true, OnePng},
+    {Format::kPdf, ".pdf", "PDF", false, NotBuilt},
+    {Format::kSvg, ".svg", "SVG", true, NotBuilt},
+};
+
+const FormatRow& RowOf(Format format) {
+  return *std::find_if(std::begin(kFormats), std::end(kFormats),
+                       [&](const FormatRow& r) { return r.format == format; });
+}
+
+constexpr int kDpis[] = {203, 300, 600};
+
+// What is wrong with the request, or nothing.
+std::string Fault(const std::vector<const Image*>& labels, const FormatRow& row, const Page& page) {
+  if (std::find(std::begin(kDpis), std::end(kDpis), page.dpi) == std::end(kDpis))
+    return "the resolution is 203, 300 or 600 dpi, not " + std::to_string(page.dpi);
+  if (page.scale < 1) return "the scale is at least 1, not " + std::to_string(page.scale);
+  if (page.rotate % 90 != 0 || page.rotate < 0 || page.rotate > 270)
+    return "the turn is 0, 90, 180 or 270 degrees, not " + std::to_string(page.rotate);
+  if (labels.empty()) return "no label to encode";
+  if (row.oneLabel && labels.size() > 1)
+    return std::string("a ") + row.name + " file holds one label, not " +
+           std::to_string(labels.size());
+  for (const Image* label : labels)
+    if (!label || label->width <= 0 || label->height <= 0 ||
+        label->ink.size() != static_cast<std::size_t>(label->width) * label->height)
+      return "image size out of range";
+  return {};
 }
 
 }  // namespace
 
 bool FormatOf(const std::string& path, Format* format) {
-  const auto ends = [&](const char* ext) {
-    return path.size() >= 4 && path.compare(path.size() - 4, 4, ext) == 0;
-  };
-  if (ends(".png")) *format = Format::kPng;
-  else if (ends(".pdf")) *format = Format::kPdf;
-  else if (ends(".svg")) *format = Format::kSvg;
-  else return false;
-  return true;
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const FormatRow& row : kFormats)
+    if (extension == row.extension) {
+      *format = row.format;
+      return true;
+    }
+  return false;
 }
 
 bool Encode(const std::vector<const Image*>& labels, Format format, const Page& page,
             std::vector<std::uint8_t>* out, std::string* error) {
-  out->clear();
-  if (format != Format::kPng || labels.size() != 1 || page.rotate != 0) {
-    *error = "not encoded yet";
+  const FormatRow& row = RowOf(format);
+  if (std::string fault = Fault(labels, row, page); !fault.empty()) {
+    *error = std::move(fault);
     return false;
   }
-  if (!EncodePng(*labels[0], page, out)) {
-    *error = "cannot be encoded";
-    return false;
-  }
-  return true;
+  if (page.rotate == 0) return row.encode(labels, page, out, error);
+  // The whole picture turned: each label's dots turned, then laid out as is.
+  std::vector<Image> turned;
+  turned.reserve(labels.size());
+  std::vector<const Image*> pointers;
+  pointers.reserve(labels.size());
+  for (const Image* label : labels)
+    pointers.push_back(&turned.emplace_back(Turned(*label, page.rotate / 90)));
+  return row.encode(pointers, page, out, error);
 }
 
 bool WriteFile(const std::vector<const Image*>& labels, Format format, const Page& page,
                const std::string& path, std::string* error) {
   std::vector<std::uint8_t> bytes;
-  if (!Encode(labels, format, page, &bytes, error)) return false;
+  if (!Encode(labels, format, page, &bytes, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
   OutputFile file;
   if (!file.Create(path, error)) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), file.Stream());
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+    *error = path + ": cannot be written";
+    return false;
+  }
   return file.Commit(error);
 }
 

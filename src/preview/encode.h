@@ -1,4 +1,5 @@
-// Label pictures encoded as the bytes of one file, in memory or written.
+// A label picture encoded as a file: PNG, PDF or SVG, in memory or written
+// to a path, at a printer's resolution, scaled and turned.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,30 @@
 namespace zvx::preview {
 
 enum class Format { kPng, kPdf, kSvg };
+
+// How a picture is laid out: the printer's resolution (203, 300 or 600 dots
+// per inch: the physical size stated in PNG, the page size in PDF and SVG),
+// pixels per dot of a PNG, and a turn of the whole picture (0, 90, 180 or
+// 270 degrees clockwise).
 struct Page {
   int dpi = 203;
   int scale = 1;
   int rotate = 0;
-};  // dpi 203/300/600, rotate 0/90/180/270
-bool FormatOf(const std::string& path, Format* format);  // from ".png"/".pdf"/".svg"
-// One file's bytes: a PDF holds one page per label, a PNG or an SVG exactly one label.
+};
+
+// The format named by a file's extension (".png", ".pdf", ".svg", any case);
+// false otherwise.
+bool FormatOf(const std::string& path, Format* format);
+
+// Encodes `labels` into one file's bytes: a PDF holds one page per label, a
+// PNG or an SVG exactly one label (more is an error). The same labels and
+// page give the same bytes every time. False with `error` set on failure.
 bool Encode(const std::vector<const Image*>& labels, Format format, const Page& page,
             std::vector<std::uint8_t>* out, std::string* error);
+
+// The same written to `path` through a new file renamed into place (see
+// output_file.h): whatever stands at `path`, a link included, is replaced
+// and never written through, and a failure leaves nothing behind.
 bool WriteFile(const std::vector<const Image*>& labels, Format format, const Page& page,
                const std::string& path, std::string* error);
 
