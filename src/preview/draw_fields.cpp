@@ -71,10 +71,13 @@ struct Painter {
   Notes& notes;
   Budget& budget;
   Glyphs& glyphs;
+  int dpi;
 
   void operator()(const TextField& t) const {
     const int font = t.font > 5 ? kSoftFontCells : t.font;
-    const Cell base = ResidentCell(font);
+    const Cell base = ResidentCell(font, dpi);
+    if (std::string note = ScaledCellNote(font, dpi); !note.empty())
+      notes.Approximate(e.line, std::move(note));
     const Cell cell{base.width * t.h, base.height * t.v};
     std::string text = state.Resolve(e.line, t.data, notes);
     if (!budget.Take(static_cast<long long>(text.size()))) return;
@@ -97,7 +100,9 @@ struct Painter {
     LayMask(run.x, run.y, t.rotation, t.reverse ? Paint::kXor : Paint::kBlack);
   }
   void operator()(const BarcodeField& b) const {
-    LaySymbol(b.request, b.data, DrawBarcode, "barcode", b.x + ox, b.y + oy, b.rotation);
+    BarcodeRequest request = b.request;
+    request.dpi = dpi;
+    LaySymbol(std::move(request), b.data, DrawBarcode, "barcode", b.x + ox, b.y + oy, b.rotation);
   }
   void operator()(const Pdf417Field& p) const {
     LaySymbol(p.request, p.data, DrawPdf417, "PDF417", p.x + ox, p.y + oy, p.rotation);
@@ -251,7 +256,8 @@ struct Painter {
 
 void DrawField(Image& image, Element& e, int originX, int originY, const Drawing& with) {
   if (!with.budget.Take(kFieldDots)) return;
-  std::visit(Painter{image, e, originX, originY, with.state, with.notes, with.budget, with.glyphs},
+  std::visit(Painter{image, e, originX, originY, with.state, with.notes, with.budget, with.glyphs,
+                     with.dpi},
              e.field);
 }
 

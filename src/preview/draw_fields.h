@@ -13,12 +13,14 @@ namespace zvx::preview {
 
 // What drawing a field draws with: the graphics, variables and counters of
 // the printer, where it notes what is not drawn exactly, the budget each
-// step takes its dots from first, and the render's glyphs.
+// step takes its dots from first, the render's glyphs, and the printer's
+// resolution.
 struct Drawing {
   const PrinterState& state;
   Notes& notes;
   Budget& budget;
   Glyphs& glyphs;
+  int dpi;
 };
 
 // Draws `e` onto `image`, moved by the origin (originX, originY). The

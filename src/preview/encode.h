@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,31 @@ bool Encode(const std::vector<const Image*>& labels, Format format, const Page& 
 // and never written through, and a failure leaves nothing behind.
 bool WriteFile(const std::vector<const Image*>& labels, Format format, const Page& page,
                const std::string& path, std::string* error);
+
+// Whether a file of `format` holds every label, a page each (PDF), rather
+// than one (PNG, SVG).
+bool HoldsAllLabels(Format format);
+
+// A file given its labels one at a time as they are drawn, so that a long
+// job is never held whole: WriteFile's file, made at Create, each label
+// encoded as it is added, put in place at Commit. A file not committed is
+// removed.
+class LabelFile {
+ public:
+  LabelFile();
+  ~LabelFile();
+  LabelFile(const LabelFile&) = delete;
+  LabelFile& operator=(const LabelFile&) = delete;
+
+  // Each call false with `error` set on failure; after one, the file is
+  // given up.
+  bool Create(Format format, const Page& page, const std::string& path, std::string* error);
+  bool Add(const Image& label, std::string* error);
+  bool Commit(std::string* error);  // at least one label added
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace zvx::preview

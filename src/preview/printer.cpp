@@ -25,8 +25,11 @@ namespace zvx::preview {
 
 namespace {
 
-constexpr int kDefaultWidth = 832;    // 4 inches at 203 dpi
-constexpr int kDefaultLength = 1218;  // 6 inches
+// The label without a size command: 832 x 1218 dots at 203 dpi (4 x 6
+// inches), the same in inches at another resolution.
+constexpr int kDefaultDpi = 203;
+constexpr int kDefaultWidth = 832;
+constexpr int kDefaultLength = 1218;
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxLength = 8192;
 constexpr int kMaxSets = 65535;                       // label sets or copies of one print command
@@ -103,7 +106,16 @@ using LineSource = std::function<bool(Item&)>;
 class Printer {
  public:
   Printer(const LabelSink& sink, const Options& options)
-      : sink_(sink), options_(options), budget_(options.maxDots, options.maxKeptMasks) {}
+      : sink_(sink), options_(options), budget_(options.maxDots, options.maxKeptMasks) {
+    if (SupportedDpi(options.dpi)) {
+      dpi_ = options.dpi;
+    } else {
+      notes_.Warn(0, "the resolution is 203, 300 or 600 dpi, not " + std::to_string(options.dpi) +
+                         ": drawn at 203 dpi");
+    }
+    width_ = InDots(kDefaultWidth);
+    length_ = InDots(kDefaultLength);
+  }
 
   void Execute(const Item& item, const LineSource& lines, int depth);
   // The stream is over; `cutLine` is where it was cut short (0 when it was not).
@@ -112,6 +124,10 @@ class Printer {
 
  private:
   void Skip(const Item& item, const std::string& why) { notes_.Skip(item.line, why); }
+  // `dots` at 203 dpi, in this printer's dots.
+  int InDots(int dots) const {
+    return static_cast<int>((static_cast<long long>(dots) * dpi_ + kDefaultDpi / 2) / kDefaultDpi);
+  }
   void Add(int line, std::optional<Field> field) {
     if (!field) return;
     if (elements_.size() >= kMaxFields) {
@@ -161,8 +177,9 @@ class Printer {
   std::string formName_;
   std::vector<Item> formItems_;
   int formLine_ = 0;
-  int width_ = kDefaultWidth;
-  int length_ = kDefaultLength;
+  int dpi_ = kDefaultDpi;
+  int width_ = 0;
+  int length_ = 0;
   bool widthSet_ = false;
   bool lengthSet_ = false;
   int originX_ = 0;
@@ -431,9 +448,13 @@ void Printer::Print(const Item& item, std::string_view args) {
   if (f.empty() || !ParseInt(f[0], &sets) || (f.size() > 1 && !ParseInt(f[1], &copies)) ||
       sets < 1 || copies < 1 || sets > kMaxSets || copies > kMaxSets)
     return Skip(item, "expected W sets,copies, each 1 to 65535");
-  if (!widthSet_) notes_.Approximate(item.line, "no label width given: 832 dots (4 inches) drawn");
+  if (!widthSet_)
+    notes_.Approximate(item.line, "no label width given: " + std::to_string(InDots(kDefaultWidth)) +
+                                      " dots (4 inches) drawn");
   if (!lengthSet_)
-    notes_.Approximate(item.line, "no label length given: 1218 dots (6 inches) drawn");
+    notes_.Approximate(item.line,
+                       "no label length given: " + std::to_string(InDots(kDefaultLength)) +
+                           " dots (6 inches) drawn");
   for (int set = 0; set < sets; ++set) {
     // Beyond a bound no label is drawn again: the sets are only counted.
     if (static_cast<int>(report.labels.size()) >= options_.maxLabels) {
@@ -464,7 +485,7 @@ bool Printer::DrawLabel(int copies) {
   if (!budget_.Take(perDot > LLONG_MAX / dots ? LLONG_MAX : dots * perDot)) return false;
   Image image(width_, length_);
   for (Element& e : elements_) {
-    DrawField(image, e, originX_, originY_, {state_, notes_, budget_, glyphs_});
+    DrawField(image, e, originX_, originY_, {state_, notes_, budget_, glyphs_, dpi_});
     if (budget_.Spent()) return false;
   }
   if (bottomFirst_) Turn180(image);
@@ -479,6 +500,8 @@ bool Printer::DrawLabel(int copies) {
 }
 
 }  // namespace
+
+bool SupportedDpi(int dpi) { return dpi == 203 || dpi == 300 || dpi == 600; }
 
 Report Render(std::span<const std::uint8_t> stream, const LabelSink& sink, const Options& options) {
   int cutLine = 0;

@@ -15,7 +15,9 @@ namespace zvx::preview {
 
 namespace {
 
+// The cells at 203 dpi.
 constexpr Cell kCells[] = {{8, 12}, {10, 16}, {12, 20}, {14, 24}, {32, 48}};
+constexpr int kCellDpi = 203;
 
 // Bytes of glyphs kept by one Glyphs; all dropped at once beyond this.
 constexpr std::size_t kMaxGlyphBytes = std::size_t{16} << 20;
@@ -117,7 +119,24 @@ SharedFace& TheFace() {
 
 }  // namespace
 
-Cell ResidentCell(int font) { return kCells[std::clamp(font, 1, 5) - 1]; }
+Cell ResidentCell(int font, int dpi) {
+  const Cell cell = kCells[std::clamp(font, 1, 5) - 1];
+  if (dpi == kCellDpi) return cell;
+  const auto scaled = [&](int dots) {
+    return static_cast<int>(std::max(1L, std::lround(static_cast<double>(dots) * dpi / kCellDpi)));
+  };
+  return {scaled(cell.width), scaled(cell.height)};
+}
+
+std::string ScaledCellNote(int font, int dpi) {
+  if (dpi == kCellDpi) return {};
+  const Cell from = ResidentCell(font, kCellDpi);
+  const Cell to = ResidentCell(font, dpi);
+  return "resident font " + std::to_string(std::clamp(font, 1, 5)) + " at " + std::to_string(dpi) +
+         " dpi drawn in cells of " + std::to_string(to.width) + " x " + std::to_string(to.height) +
+         " dots, its " + std::to_string(from.width) + " x " + std::to_string(from.height) +
+         " at 203 dpi scaled";
+}
 
 const Image& Glyphs::Glyph(unsigned char c, Cell cell, long long* made) {
   const std::uint64_t key =

@@ -185,7 +185,10 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
   // The human-readable line, centred under the bars in resident-font cells,
   // whole: the mask reaches beyond the bars where the line is wider.
   const std::string text = reinterpret_cast<const char*>(s->text);
-  const Cell cell = ResidentCell(narrow <= 1 ? 1 : narrow == 2 ? 2 : 3);
+  const int cells = narrow <= 1 ? 1 : narrow == 2 ? 2 : 3;  // the resident font's
+  const Cell cell = ResidentCell(cells, request.dpi);
+  if (std::string note = ScaledCellNote(cells, request.dpi); !note.empty())
+    out.approximations.push_back(std::move(note));
   bool font = true;
   const Image line = DrawCells(text, cell, &font);
   const int centred = (out.mask.width - line.width) / 2;  // the line's x under the bars

@@ -27,6 +27,7 @@ struct BarcodeRequest {
   int wide = 4;
   int height = 50;        // bar height in dots
   bool readable = false;  // the human-readable line under the bars
+  int dpi = 203;          // the printer's, for the resident-font cells of that line
   std::string data;
 };
 

@@ -1,7 +1,8 @@
-// zvxlab preview JOB: one PNG per label set and the report on stdout. The
-// job is read up to a bound, drawn within the render's bounds, and every
-// file is made new and renamed into place; nothing it reads ends the tool
-// other than with a message.
+// zvxlab preview JOB: the label sets as pictures (a PNG or an SVG each, or
+// one PDF of a page each) and the report on stdout. The job is read up to a
+// bound, drawn within the render's bounds, and every file is made new and
+// renamed into place; nothing it reads ends the tool other than with a
+// message.
 #include "preview/preview.h"
 
 #include <fcntl.h>
@@ -21,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "preview/encode.h"
 #include "preview/file_names.h"
-#include "preview/png.h"
 #include "subcommands.h"
 
 namespace zvx::tool {
@@ -33,6 +34,8 @@ struct PreviewArgs {
   std::string job;
   std::string output = "label.png";
   int scale = 1;
+  int dpi = 203;
+  int rotate = 0;
   bool json = false;
   bool terminal = false;
   preview::Options limits;
@@ -107,25 +110,43 @@ void DrawInTerminal(const preview::Image& image, int columns, std::ostream& out)
 }
 
 int RunPreview(const PreviewArgs& a) {
+  preview::Format format = preview::Format::kPng;
+  if (!preview::FormatOf(a.output, &format)) {
+    std::cerr << "zvxlab preview: " << a.output << ": the output is a .png, .pdf or .svg file\n";
+    return 2;
+  }
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!ReadJob(a.job, a.limits.maxInput, &bytes, &error)) {
     std::cerr << "zvxlab preview: cannot read " << error << "\n";
     return 2;
   }
+  const preview::Page page{a.dpi, a.scale, a.rotate};
   int failed = 0;
   std::vector<std::string> written;
+  const auto fail = [&] {
+    std::cerr << "zvxlab preview: " << error << "\n";
+    ++failed;
+  };
   const auto store = [&](const preview::Image& image, const std::string& file) {
-    if (!preview::WritePng(image, a.scale, file, &error)) {
-      std::cerr << "zvxlab preview: " << error << "\n";
-      ++failed;
-    }
+    if (!preview::WriteFile({&image}, format, page, file, &error)) fail();
     written.push_back(file);
   };
-  // The first label waits for a second: alone, it is NAME.png, else NAME-1.png.
+  // A PDF takes each label as a page as it comes; after a failure, no more.
+  preview::LabelFile pdf;
+  bool pdfMade = false;
+  const auto addPage = [&](const preview::Image& image) {
+    written.push_back(a.output);
+    if (failed) return;
+    if (!pdfMade) pdfMade = pdf.Create(format, page, a.output, &error);
+    if (!pdfMade || !pdf.Add(image, &error)) fail();
+  };
+  // Else the first label waits for a second: alone, it is NAME.png, else NAME-1.png.
   std::optional<preview::Image> first;
   const preview::LabelSink sink = [&](const preview::Image& image, const preview::LabelInfo& info) {
-    if (info.index == 1) {
+    if (preview::HoldsAllLabels(format)) {
+      addPage(image);
+    } else if (info.index == 1) {
       first = image;
     } else {
       if (first) store(*first, preview::NumberedFileName(a.output, 1));
@@ -135,9 +156,13 @@ int RunPreview(const PreviewArgs& a) {
     if (a.terminal) DrawInTerminal(image, 80, a.json ? std::cerr : std::cout);
   };
   preview::Options limits = a.limits;
-  limits.pixelsPerDot = static_cast<long long>(a.scale) * a.scale;
+  limits.dpi = a.dpi;
+  // What each dot becomes in the file: `scale` x `scale` pixels of a PNG.
+  if (format == preview::Format::kPng)
+    limits.pixelsPerDot = static_cast<long long>(a.scale) * a.scale;
   preview::Report report = preview::Render(bytes, sink, limits);
   if (first) store(*first, a.output);
+  if (pdfMade && !failed && !pdf.Commit(&error)) fail();
   for (std::size_t i = 0; i < report.labels.size(); ++i) report.labels[i].file = written[i];
   std::cout << (a.json ? preview::FormatJson(report) : preview::FormatText(report));
   return failed ? 2 : 0;
@@ -160,14 +185,25 @@ int RunPreviewSafely(const PreviewArgs& a) {
 
 void AddPreview(CLI::App& app, int& status) {
   auto args = std::make_shared<PreviewArgs>();
-  CLI::App* sub = app.add_subcommand("preview", "Draw the labels a job prints as PNG files");
+  CLI::App* sub =
+      app.add_subcommand("preview", "Draw the labels a job prints as PNG, PDF or SVG files");
   sub->add_option("JOB", args->job, "The job: a capture file (PBuffi.txt) or a stored job")
       ->required();
   sub->add_option("-o,--output", args->output,
-                  "PNG file; several label sets give NAME-1.png, NAME-2.png, ...")
+                  "PNG, PDF or SVG file, by its extension; a PDF holds a page per label set, "
+                  "else several sets give NAME-1.png, NAME-2.png, ...")
       ->capture_default_str();
-  sub->add_option("--scale", args->scale, "Pixels per dot")
+  sub->add_option("--scale", args->scale, "Pixels per dot of a PNG")
       ->check(CLI::Range(1, 16))
+      ->capture_default_str();
+  sub->add_option("--dpi", args->dpi,
+                  "The printer's dots per inch: its dots, resident fonts and default label "
+                  "size, and the files' physical size")
+      ->check(CLI::IsMember({203, 300, 600}))
+      ->capture_default_str();
+  sub->add_option("--rotate", args->rotate,
+                  "Turn the pictures clockwise by 0, 90, 180 or 270 degrees")
+      ->check(CLI::IsMember({0, 90, 180, 270}))
       ->capture_default_str();
   sub->add_flag("--json", args->json, "The report as JSON");
   sub->add_flag("--terminal", args->terminal, "Also draw each label with half-block characters");
