@@ -81,8 +81,10 @@ typedef struct zvxp_options { /* NOLINT(readability-identifier-naming): C names 
   size_t size;
   /* ZVXP_FORMAT_...; default AUTO. */
   int format;
-  /* The resolution the file states: 203, 300 or 600 dots per inch; default
-   * 203. */
+  /* The printer's resolution: 203, 300 or 600 dots per inch; default 203.
+   * The stream's positions and sizes are in its dots; the label without a
+   * size command (4 x 6 inches), the resident fonts' cells and the size the
+   * files state follow it. */
   int dpi;
   /* Pixels per dot in each direction, 1..16 (a PNG at scale s: s x s pixels
    * a dot); default 1. */
@@ -112,7 +114,8 @@ typedef struct zvxp_result zvxp_result;
 /* Renders the `size` bytes at `data` (NULL with size 0: an empty stream)
  * with `options` (NULL: the defaults) into memory: PNG and SVG one output
  * per label drawn, PDF one document with a page per label (no output when
- * no label was drawn).
+ * no label was drawn). Each label is encoded as it is drawn; the pictures
+ * are not kept.
  * `*result` is set on ZVXP_OK, ZVXP_E_ENCODE and ZVXP_E_WRITE and must then
  * be freed; it is NULL after every other code. `result` itself must not be
  * NULL. The stream is read, never kept or changed. */

@@ -116,27 +116,58 @@ TEST_F(CapiTest, CodesHaveNamesAndTexts) {
   EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
 }
 
-TEST_F(CapiTest, InMemoryPngsAreTheToolsFiles) {
-  WriteFileBytes("two.txt", kTwo + "ZAP\r\n");
-  for (const int scale : {1, 3}) {
-    SCOPED_TRACE(scale);
-    const std::string command = std::string(ZVX_TOOL) +
-                                " preview two.txt -o tool.png --json --scale " +
-                                std::to_string(scale) + " >tool.json";
+TEST_F(CapiTest, InMemoryOutputsAreTheToolsFiles) {
+  struct Case {
+    int format;
+    const char* args;                // of the tool, besides -o
+    const char* output;              // the tool's -o
+    std::vector<const char*> files;  // what the tool writes
+    zvxp_options options;
+  };
+  const auto with = [](int format, int scale, int dpi, int rotate) {
+    zvxp_options o = Options(format, scale);
+    o.dpi = dpi;
+    o.rotate = rotate;
+    return o;
+  };
+  const Case cases[] = {
+      {ZVXP_FORMAT_PNG, "", "t.png", {"t-1.png", "t-2.png"}, with(ZVXP_FORMAT_PNG, 1, 203, 0)},
+      {ZVXP_FORMAT_AUTO,
+       "--scale 3 --dpi 300 --rotate 90",
+       "t.png",
+       {"t-1.png", "t-2.png"},
+       with(ZVXP_FORMAT_AUTO, 3, 300, 90)},
+      {ZVXP_FORMAT_PDF,
+       "--dpi 600 --rotate 180",
+       "t.pdf",
+       {"t.pdf"},
+       with(ZVXP_FORMAT_PDF, 1, 600, 180)},
+      {ZVXP_FORMAT_SVG,
+       "--rotate 270",
+       "t.svg",
+       {"t-1.svg", "t-2.svg"},
+       with(ZVXP_FORMAT_SVG, 1, 203, 270)},
+  };
+  const std::string job = kTwo + "ZAP\r\n";
+  WriteFileBytes("two.txt", job);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args + std::string(" -o ") + c.output);
+    const std::string command = std::string(ZVX_TOOL) + " preview two.txt --json " + c.args +
+                                " -o " + c.output + " >tool.json";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const zvxp_options o = Options(ZVXP_FORMAT_PNG, scale);
     Result r;
-    ASSERT_EQ(Render(kTwo + "ZAP\r\n", &o, &r), ZVXP_OK);
+    ASSERT_EQ(Render(job, &c.options, &r), ZVXP_OK) << zvxp_result_message(r.r);
     ASSERT_EQ(zvxp_result_labels(r.r), 2u);
-    ASSERT_EQ(zvxp_result_outputs(r.r), 2u);
-    EXPECT_EQ(r.Output(0), ReadFileBytes("tool-1.png"));
-    EXPECT_EQ(r.Output(1), ReadFileBytes("tool-2.png"));
-    EXPECT_EQ(zvxp_result_path(r.r, 0), nullptr);
+    ASSERT_EQ(zvxp_result_outputs(r.r), c.files.size());
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      EXPECT_EQ(r.Output(i), ReadFileBytes(c.files[i])) << c.files[i];
+      EXPECT_EQ(zvxp_result_path(r.r, i), nullptr);
+    }
     EXPECT_STREQ(zvxp_result_message(r.r), "");
     // The tool's report but for the files it names.
     std::string json = ReadFileBytes("tool.json");
-    for (const char* file : {", \"file\": \"tool-1.png\"", ", \"file\": \"tool-2.png\""})
-      json.erase(json.find(file), std::string(file).size());
+    for (std::size_t at; (at = json.find(", \"file\": ")) != std::string::npos;)
+      json.erase(at, json.find('}', at) - at);
     EXPECT_EQ(r.Json(), json);
   }
 }
@@ -154,6 +185,8 @@ TEST_F(CapiTest, FilesAreNamedAsTheToolNamesThemAndNeverWrittenThroughALink) {
   const Case cases[] = {
       {kOne, "out/one.png", {"out/one.png"}},
       {kTwo, "out/two.png", {"out/two-1.png", "out/two-2.png"}},
+      {kTwo, "out/two.SVG", {"out/two-1.SVG", "out/two-2.SVG"}},
+      {kTwo, "out/two.pdf", {"out/two.pdf"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -165,13 +198,25 @@ TEST_F(CapiTest, FilesAreNamedAsTheToolNamesThemAndNeverWrittenThroughALink) {
       EXPECT_STREQ(zvxp_result_path(r.r, i), c.files[i]);
       EXPECT_EQ(zvxp_result_output(r.r, i, nullptr), nullptr);
       EXPECT_FALSE(fs::is_symlink(c.files[i]));
-      EXPECT_EQ(InkBox(ReadPng(c.files[i])), (Box{0, 0, 8, 8}));
-      EXPECT_NE(r.Json().find("\"file\": \"" + std::string(c.files[i]) + "\""), std::string::npos)
-          << r.Json();
+      if (fs::path(c.files[i]).extension() == ".png") {
+        EXPECT_EQ(InkBox(ReadPng(c.files[i])), (Box{0, 0, 8, 8}));
+      }
+    }
+    // Each label names its file; a PDF's labels all name the one document.
+    const std::string json = r.Json();
+    for (int label = 0; label < 2 && label < static_cast<int>(zvxp_result_labels(r.r)); ++label) {
+      const char* file = c.files[std::min<std::size_t>(label, c.files.size() - 1)];
+      EXPECT_NE(
+          json.find("\"index\": " + std::to_string(label + 1) +
+                    ", \"copies\": 1, \"width\": 64, \"height\": 32, \"file\": \"" + file + "\""),
+          std::string::npos)
+          << json;
     }
   }
   EXPECT_EQ(ReadFileBytes("victim.txt"), "keep");
-  EXPECT_FALSE(LeftBehind("out", {"one.png", "two-1.png", "two-2.png"}));
+  EXPECT_TRUE(ReadFileBytes("out/two.pdf").starts_with("%PDF-"));
+  EXPECT_FALSE(LeftBehind(
+      "out", {"one.png", "two-1.png", "two-2.png", "two-1.SVG", "two-2.SVG", "two.pdf"}));
 }
 
 TEST_F(CapiTest, AFileThatCannotBeWrittenIsSaidAndTheReportStillGiven) {

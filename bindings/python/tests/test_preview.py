@@ -41,6 +41,12 @@ def test_what_a_port_sent_is_previewed_as_the_tool_draws_it(here):
     assert shown.outputs[0] == (here / "tool.png").read_bytes()
 
 
+@pytest.mark.parametrize("format, outputs, starts", [("pdf", 1, b"%PDF-"), ("SVG", 2, b"<?xml")])
+def test_each_format_gives_its_outputs(here, format, outputs, starts):
+    shown = zvxlab.preview(TWO, format=format, dpi=300, rotate=90)
+    assert len(shown.outputs) == outputs and all(o.startswith(starts) for o in shown.outputs)
+
+
 def test_files_are_named_as_the_tool_names_them(here):
     (here / "out").mkdir()
     shown = zvxlab.preview(TWO, path="out/two.png")

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,39 +61,38 @@ bool FormatFor(int format, const char* path, Format* out) {
   return FormatOf(path, out);
 }
 
-// Draws the stream, encoding each label into `result->outputs` (a PDF's
-// labels all into one). False when a label could not be encoded.
+// Draws the stream, encoding each label as it comes into `result->outputs`
+// (a PDF's labels all into one). False when a label could not be encoded.
 bool Draw(std::span<const std::uint8_t> stream, const zvxp_options& o, Format format,
           zvxp_result* result, preview::Report* report) {
   const Page page{o.dpi, o.scale, o.rotate};
-  std::vector<Image> kept;  // a PDF's labels, for one document at the end
+  std::optional<LabelBytes> document;  // a PDF's, made at its first page
   bool encoded = true;
-  const auto encode = [&](const std::vector<const Image*>& labels, const std::string& what) {
-    std::string error;
-    result->outputs.emplace_back();
-    if (!Encode(labels, format, page, &result->outputs.back().bytes, &error)) {
-      result->outputs.back().bytes.clear();
-      result->message += what + ": " + error + "\n";
-      encoded = false;
-    }
+  std::string error;
+  const auto fail = [&](const std::string& what) {
+    result->message += what + ": " + error + "\n";
+    encoded = false;
   };
   const LabelSink sink = [&](const Image& image, const LabelInfo& info) {
-    if (format == Format::kPdf)
-      kept.push_back(image);
-    else
-      encode({&image}, "label " + std::to_string(info.index));
+    if (HoldsAllLabels(format)) {
+      if (!document) document.emplace(format, page);
+      if (encoded && !document->Add(image, &error)) fail("label " + std::to_string(info.index));
+      return;
+    }
+    result->outputs.emplace_back();
+    if (!Encode({&image}, format, page, &result->outputs.back().bytes, &error))
+      fail("label " + std::to_string(info.index));
   };
   Options bounds;
+  bounds.dpi = o.dpi;
   bounds.maxLabels = o.max_labels;
   bounds.maxDots = o.max_dots;
   bounds.maxInput = o.max_input;
   bounds.pixelsPerDot = static_cast<long long>(o.scale) * o.scale;
   *report = Render(stream, sink, bounds);
-  if (!kept.empty()) {
-    std::vector<const Image*> pages;
-    pages.reserve(kept.size());
-    for (const Image& image : kept) pages.push_back(&image);
-    encode(pages, "the document");
+  if (document) {
+    result->outputs.emplace_back();
+    if (encoded && !document->Finish(&result->outputs.back().bytes, &error)) fail("the document");
   }
   result->labels = report->labels.size();
   return encoded;
