@@ -1,11 +1,11 @@
 // zvxp_options_init, zvxp_render and zvxp_render_to_file: the options
 // checked, the stream drawn within their bounds, each label encoded as it
-// comes (a PDF's labels kept until the end, its pages in one document), and
-// for files each output written through a new file renamed into place.
+// comes (a PDF's as a page of one document), and for files each output
+// written through a new file renamed into place.
 // Nothing is thrown out of these calls.
 #include <cstdint>
-#include <cstring>
-#include <exception>
+#include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -47,7 +47,7 @@ bool OneOf(int value, std::initializer_list<int> allowed) {
 bool Valid(const zvxp_options& o) {
   return o.size == sizeof(zvxp_options) &&
          OneOf(o.format, {ZVXP_FORMAT_AUTO, ZVXP_FORMAT_PNG, ZVXP_FORMAT_PDF, ZVXP_FORMAT_SVG}) &&
-         OneOf(o.dpi, {203, 300, 600}) && o.scale >= 1 && o.scale <= 16 &&
+         SupportedDpi(o.dpi) && o.scale >= 1 && o.scale <= 16 &&
          OneOf(o.rotate, {0, 90, 180, 270}) && o.max_labels >= 0 && o.max_dots > 0;
 }
 
