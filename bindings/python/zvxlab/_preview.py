@@ -92,13 +92,43 @@ _RANGES = {ctypes.c_int: (-2 ** 31, 2 ** 31 - 1), ctypes.c_longlong: (-2 ** 63, 
 _NUMBERS = {name: _RANGES[ctype] for name, ctype in _Options._fields_ if name not in ("size", "format")}
 
 
+def _prepare(function, data, format, **numbers):  # noqa: A002
+    """The library, the stream as bytes, the options of a call (`numbers`:
+    None for the library's default) and how they were asked, for messages.
+    What ctypes would misread or cut is refused here."""
+    from . import ZvxInputError
+
+    if not isinstance(data, (bytes, bytearray, memoryview)):
+        raise TypeError("%s: data must be bytes-like, not %s" % (function, type(data).__name__))
+    key = format.lower() if isinstance(format, str) else format
+    if key not in _FORMATS:
+        raise ZvxInputError("%s: format %r: one of 'png', 'pdf', 'svg'" % (function, format))
+    lib = preview_library()
+    options = _Options()
+    if lib.zvxp_options_init(ctypes.byref(options), ctypes.sizeof(options)) != 0:
+        raise PreviewError(-2, "ZVXP_E_OPTIONS", "the library's options differ from this package's")
+    options.format = _FORMATS[key]
+    for name, value in numbers.items():
+        if value is None:
+            continue
+        if isinstance(value, bool) or not isinstance(value, int):
+            raise TypeError("%s: %s must be an int, not %s" % (function, name, type(value).__name__))
+        low, high = _NUMBERS[name]
+        if not low <= value <= high:
+            raise ZvxInputError("%s: %s %d does not fit its C type" % (function, name, value))
+        setattr(options, name, value)
+    asked = ", ".join("%s=%r" % kv for kv in [("format", format)] + list(numbers.items()))
+    return lib, bytes(data), options, asked
+
+
 def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_dots=None,  # noqa: A002
             max_input=None, path=None):
     """Draws the labels the command stream `data` (bytes) prints.
 
     format: "png", "pdf" or "svg"; None: PNG, or with `path` the path's
-    extension. dpi: 203, 300 or 600 (the size the file states). scale:
-    pixels per dot, 1..16. rotate: 0, 90, 180 or 270 degrees clockwise.
+    extension. dpi: the printer's resolution, 203, 300 or 600 (its dots,
+    resident fonts and default label size, and the size the files state).
+    scale: pixels per dot of a PNG, 1..16. rotate: 0, 90, 180 or 270 degrees clockwise.
     max_labels, max_dots, max_input: the render's bounds (None: the
     library's defaults). path: write the files there (one label or a PDF:
     the path itself; several: NAME-1.EXT, NAME-2.EXT, ...), each made new
@@ -109,28 +139,8 @@ def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_
     written raises PreviewError with the Preview as ``result``."""
     from . import ZvxInputError
 
-    if not isinstance(data, (bytes, bytearray, memoryview)):
-        raise TypeError("preview: data must be bytes-like, not %s" % type(data).__name__)
-    data = bytes(data)
-    key = format.lower() if isinstance(format, str) else format
-    if key not in _FORMATS:
-        raise ZvxInputError("preview: format %r: one of 'png', 'pdf', 'svg'" % (format,))
-    lib = preview_library()
-    options = _Options()
-    if lib.zvxp_options_init(ctypes.byref(options), ctypes.sizeof(options)) != 0:
-        raise PreviewError(-2, "ZVXP_E_OPTIONS", "the library's options differ from this package's")
-    options.format = _FORMATS[key]
-    given = {"dpi": dpi, "scale": scale, "rotate": rotate, "max_labels": max_labels,
-             "max_dots": max_dots, "max_input": max_input}
-    for name, value in given.items():
-        if value is None:
-            continue
-        if isinstance(value, bool) or not isinstance(value, int):
-            raise TypeError("preview: %s must be an int, not %s" % (name, type(value).__name__))
-        low, high = _NUMBERS[name]
-        if not low <= value <= high:
-            raise ZvxInputError("preview: %s %d does not fit its C type" % (name, value))
-        setattr(options, name, value)
+    lib, data, options, asked = _prepare("preview", data, format, dpi=dpi, scale=scale, rotate=rotate,
+                                         max_labels=max_labels, max_dots=max_dots, max_input=max_input)
     handle = ctypes.c_void_p()
     if path is None:
         code = lib.zvxp_render(data, len(data), ctypes.byref(options), ctypes.byref(handle))
@@ -145,6 +155,5 @@ def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_
         return result
     name, text = lib.zvxp_error_name(code).decode("ascii"), lib.zvxp_error_text(code).decode("ascii")
     if code in _OPTIONS_REFUSED:
-        asked = ", ".join("%s=%r" % kv for kv in [("format", format)] + list(given.items()))
         raise ZvxInputError("preview: %s: %s (%s)" % (name, text, asked))
     raise PreviewError(code, name, text, result)

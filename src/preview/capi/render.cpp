@@ -1,11 +1,9 @@
-// zvxp_options_init, zvxp_render and zvxp_render_to_file: the options
-// checked, the stream drawn within their bounds, each label encoded as it
-// comes (a PDF's as a page of one document), and for files each output
+// zvxp_render and zvxp_render_to_file: the options checked, the stream drawn within their bounds,
+// each label encoded as it comes (a PDF's as a page of one document), and for files each output
 // written through a new file renamed into place.
 // Nothing is thrown out of these calls.
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/capi/options.h"
 #include "preview/capi/result.h"
 #include "preview/encode.h"
 #include "preview/file_names.h"
@@ -23,33 +22,6 @@
 namespace zvx::preview {
 
 namespace {
-
-zvxp_options Defaults() {
-  const Options bounds;
-  zvxp_options o{};
-  o.size = sizeof o;
-  o.format = ZVXP_FORMAT_AUTO;
-  o.dpi = 203;
-  o.scale = 1;
-  o.rotate = 0;
-  o.max_labels = bounds.maxLabels;
-  o.max_dots = bounds.maxDots;
-  o.max_input = bounds.maxInput;
-  return o;
-}
-
-bool OneOf(int value, std::initializer_list<int> allowed) {
-  for (const int a : allowed)
-    if (value == a) return true;
-  return false;
-}
-
-bool Valid(const zvxp_options& o) {
-  return o.size == sizeof(zvxp_options) &&
-         OneOf(o.format, {ZVXP_FORMAT_AUTO, ZVXP_FORMAT_PNG, ZVXP_FORMAT_PDF, ZVXP_FORMAT_SVG}) &&
-         SupportedDpi(o.dpi) && o.scale >= 1 && o.scale <= 16 &&
-         OneOf(o.rotate, {0, 90, 180, 270}) && o.max_labels >= 0 && o.max_dots > 0;
-}
 
 // The format to make: the options' own, else the path's, else PNG (in memory).
 bool FormatFor(int format, const char* path, Format* out) {
@@ -128,12 +100,8 @@ int RenderCall(const void* data, std::size_t size, const zvxp_options* options, 
   if (!result) return ZVXP_E_ARGUMENT;
   *result = nullptr;
   if (!data && size > 0) return ZVXP_E_ARGUMENT;
-  zvxp_options o = Defaults();
-  if (options) {
-    if (options->size != sizeof o) return ZVXP_E_OPTIONS;
-    o = *options;
-  }
-  if (!Valid(o)) return ZVXP_E_OPTIONS;
+  zvxp_options o;
+  if (const int code = CheckOptions(options, &o); code != ZVXP_OK) return code;
   Format format{};
   if ((path && !*path) || !FormatFor(o.format, path, &format)) return ZVXP_E_PATH;
   try {
@@ -157,13 +125,6 @@ int RenderCall(const void* data, std::size_t size, const zvxp_options* options, 
 }  // namespace zvx::preview
 
 extern "C" {
-
-int zvxp_options_init(zvxp_options* options, size_t size) {
-  if (!options) return ZVXP_E_ARGUMENT;
-  if (size != sizeof(zvxp_options)) return ZVXP_E_OPTIONS;
-  *options = zvx::preview::Defaults();
-  return ZVXP_OK;
-}
 
 int zvxp_render(const void* data, size_t size, const zvxp_options* options, zvxp_result** result) {
   return zvx::preview::RenderCall(data, size, options, nullptr, result);
