@@ -218,4 +218,44 @@ bool WriteFile(const std::vector<const Image*>& labels, Format format, const Pag
   return file.Commit(error);
 }
 
+struct LabelBytes::State {
+  std::vector<std::uint8_t> bytes;
+  std::optional<Encoder> encoder;
+  std::string fault;  // the request's, or the first failure's
+};
+
+LabelBytes::LabelBytes(Format format, const Page& page) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  const FormatRow* row = RowOf(format);
+  s.fault = row ? PageFault(page) : "unknown format";
+  if (s.fault.empty())
+    s.encoder.emplace(*row, page, [out = &s.bytes](const std::uint8_t* data, std::size_t size) {
+      out->insert(out->end(), data, data + size);
+      return true;
+    });
+}
+
+LabelBytes::~LabelBytes() = default;
+
+bool LabelBytes::Add(const Image& label, std::string* error) {
+  State& s = *state_;
+  if (s.fault.empty() && !s.encoder->Add(label, &s.fault) && s.fault.empty())
+    s.fault = "cannot be encoded";
+  if (s.fault.empty()) return true;
+  *error = s.fault;
+  return false;
+}
+
+bool LabelBytes::Finish(std::vector<std::uint8_t>* out, std::string* error) {
+  State& s = *state_;
+  if (s.fault.empty() && !s.encoder->Finish(&s.fault) && s.fault.empty())
+    s.fault = "cannot be encoded";
+  if (!s.fault.empty()) {
+    *error = s.fault;
+    return false;
+  }
+  *out = std::move(s.bytes);
+  return true;
+}
+
 }  // namespace zvx::preview

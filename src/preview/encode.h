@@ -65,4 +65,23 @@ class LabelFile {
   std::unique_ptr<State> state_;
 };
 
+// LabelFile's counterpart in memory: each label encoded as it is added (a
+// PDF's pages as they come, so that the pictures are never held whole), the
+// file's bytes given at Finish.
+class LabelBytes {
+ public:
+  LabelBytes(Format format, const Page& page);
+  ~LabelBytes();
+  LabelBytes(const LabelBytes&) = delete;
+  LabelBytes& operator=(const LabelBytes&) = delete;
+
+  // False with `error` set on failure; after one, the bytes are given up.
+  bool Add(const Image& label, std::string* error);
+  bool Finish(std::vector<std::uint8_t>* out, std::string* error);  // at least one label added
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 }  // namespace zvx::preview

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -24,13 +23,12 @@
 #include <vector>
 
 #include "preview/encode.h"
+#include "preview/file_names.h"
 #include "subcommands.h"
 
 namespace zvx::tool {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct PreviewArgs {
   std::string job;
@@ -87,14 +85,6 @@ bool ReadJob(const std::string& path, std::size_t limit, std::vector<std::uint8_
   }
   bytes->resize(have);
   return true;
-}
-
-// "label.png" -> "label-3.png"
-std::string NumberedName(const std::string& output, int n) {
-  const fs::path p(output);
-  fs::path numbered = p.parent_path() / (p.stem().string() + "-" + std::to_string(n));
-  numbered += p.extension();
-  return numbered.string();
 }
 
 // The picture in half-block characters, at most `columns` wide: each
@@ -160,9 +150,9 @@ int RunPreview(const PreviewArgs& a) {
     } else if (info.index == 1) {
       first = image;
     } else {
-      if (first) store(*first, NumberedName(a.output, 1));
+      if (first) store(*first, preview::NumberedFileName(a.output, 1));
       first.reset();
-      store(image, NumberedName(a.output, info.index));
+      store(image, preview::NumberedFileName(a.output, info.index));
     }
     if (a.terminal) DrawInTerminal(image, 80, a.json ? std::cerr : std::cout);
   };
