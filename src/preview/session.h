@@ -1,0 +1,63 @@
+// A model printer fed its command stream in pieces, as a port delivers
+// them, that keeps its state for as long as it runs: what a virtual printer
+// on a socket or a serial line interprets its received bytes with.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "preview/image.h"
+#include "preview/preview.h"
+#include "preview/report.h"
+
+namespace zvx::preview {
+
+// What one label set printed by a session is: the set as LabelInfo, and what
+// the report says of the lines that made it (from the line after the
+// previous print, or the session's start, to the print command): its
+// warnings, approximations, no-effect notes, and those lines' first and last
+// line numbers in the session's stream (1-based, counted over everything
+// ever fed).
+struct PrintedLabel {
+  LabelInfo info;
+  std::vector<Note> warnings, approximations, noEffect;
+  int firstLine = 0, lastLine = 0;
+};
+
+// Called once per label set, in print order, with the set's image.
+using SessionSink = std::function<void(const Image&, const PrintedLabel&)>;
+
+// A printer fed its stream in pieces, as a port delivers them; its state
+// (forms, graphics, variables, counters, label size, reference point, the
+// image buffer) lasts for the session's life. Bounds hold per label set and
+// for what is kept, not for the whole stream, so a session may run for ever.
+// Never throws for any input.
+class Session {
+ public:
+  explicit Session(SessionSink sink, const Options& options = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Interprets every command `bytes` completes; a command not yet complete
+  // waits for more.
+  void Feed(std::span<const std::uint8_t> bytes);
+  // The stream's end: a command still waiting is interpreted as it stands
+  // (as Render would).
+  void Finish();
+
+  // Bytes fed so far, and label sets printed (drawn or not).
+  long long BytesFed() const;
+  long long LabelsPrinted() const;
+  // Notes not tied to a printed label so far (e.g. after the last print).
+  std::vector<Note> PendingWarnings() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zvx::preview
