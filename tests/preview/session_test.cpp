@@ -73,6 +73,12 @@ std::string Pcx(int width, int height) {
   return h;
 }
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 struct Fed {
   std::vector<preview::Image> images;
   std::vector<PrintedLabel> labels;
@@ -261,6 +267,162 @@ TEST_F(PreviewSessionSample, TheSampleLabelFedByteByBytePrintsWhatARenderPrints)
   EXPECT_EQ(fed.labels[1].firstLine, printLine);
   EXPECT_FALSE(fed.labels[0].noEffect.empty());
   EXPECT_TRUE(fed.labels[1].noEffect.empty());
+}
+
+// A session that counts what it prints and keeps the last label.
+struct Counting {
+  long long labels = 0;
+  preview::Image last;
+  PrintedLabel lastLabel;
+  preview::Session session;
+  explicit Counting(const preview::Options& options = {})
+      : session(
+            [this](const preview::Image& image, const PrintedLabel& label) {
+              ++labels;
+              last = image;
+              lastLabel = label;
+            },
+            options) {}
+  void Feed(const std::string& bytes) { session.Feed(Span(bytes)); }
+};
+
+int CountNotes(const std::vector<Note>& notes, const std::string& words) {
+  return static_cast<int>(std::count_if(notes.begin(), notes.end(), [&](const Note& n) {
+    return n.text.find(words) != std::string::npos;
+  }));
+}
+
+const std::string kJob = "N\r\nq8\r\nQ8\r\nW1\r\n";
+
+TEST(PreviewSession, ACommandPastTheBoundIsCutAndTheNextIsRead) {
+  struct Case {
+    const char* what;
+    std::string head;   // fed first
+    char fill;          // then 1 MiB of it, in pieces of 1 KiB
+    std::string tail;   // then this and the job
+    const char* words;  // of the warning at line 1
+    int jobLine;        // where the job starts
+  };
+  const Case cases[] = {
+      {"a line", "T1,1,0,1,1,1,N,\"", 'A', "\"\r\n",
+       "the line is longer than the 4096 bytes a command holds", 2},
+      // The announced bytes are skipped as they come, line ends and all.
+      {"a bitmap", "GW0,0,1024,1024", '\n', "", "announces 1048576 data bytes, more than the 4096",
+       1 + (1 << 20)},
+      {"a graphic", "GM\"g\"1048576\r\n", '\n', "", "announces 1048576 bytes, more than the 4096",
+       2 + (1 << 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    preview::Options options;
+    options.maxInput = 4096;
+    Counting s(options);
+    s.Feed(c.head);
+    const std::string piece(1024, c.fill);
+    const long long before = allocated;
+    peak = before;
+    for (int i = 0; i < 1024; ++i) s.Feed(piece);
+    EXPECT_LT(peak - before, 64 << 10);
+    s.Feed(c.tail + kJob);
+    ASSERT_EQ(s.labels, 1);
+    EXPECT_EQ(s.last.width, 8);
+    EXPECT_EQ(CountNotes(s.lastLabel.warnings, c.words), 1) << s.lastLabel.warnings.at(0).text;
+    EXPECT_TRUE(HasNote(s.lastLabel.warnings, 1, c.words));
+    EXPECT_EQ(s.lastLabel.lastLine, c.jobLine + 3);
+  }
+}
+
+TEST(PreviewSession, RawBytesAnnouncedBeyondAnyBoundAreSkippedWithoutBeingHeld) {
+  // 900 MB and 4 GiB announced: the default bound holds 64 MiB of a command.
+  for (const std::string& head : {"GW0,0,100000000,9"s, "GM\"g\"4294967296\r\n"s}) {
+    SCOPED_TRACE(head);
+    Counting s;
+    s.Feed(head);
+    const std::string piece(64 << 10, '\xFF');
+    const long long before = allocated;
+    peak = before;
+    for (int i = 0; i < 64; ++i) s.Feed(piece);
+    EXPECT_LT(peak - before, 1 << 20);
+    EXPECT_EQ(CountNotes(s.session.PendingWarnings(), "more than the 67108864 a command holds"), 1);
+  }
+}
+
+TEST(PreviewSession, RandomBytesNeitherGrowItNorStopIt) {
+  // 20 MB of noise in pieces of 64 KiB, then a job: it is printed.
+  std::mt19937 random(20270101);
+  Counting s;
+  std::string piece(64 << 10, '\0');
+  const long long before = allocated;
+  peak = before;
+  for (int n = 0; n < 320; ++n) {
+    for (char& c : piece) c = static_cast<char>(random() & 0xFF);
+    s.Feed(piece);
+  }
+  EXPECT_LT(peak - before, 16 << 20);
+  const std::vector<Note> pending = s.session.PendingWarnings();
+  EXPECT_EQ(CountNotes(pending, "not a label stream"), 1);
+  EXPECT_LE(pending.size(), 2001u);
+  const long long printed = s.session.LabelsPrinted();
+  s.Feed("\r\nFE\r\nN\r\nq8\r\nQ8\r\nR0,0\r\nZT\r\nW1\r\n");
+  EXPECT_EQ(s.session.LabelsPrinted(), printed + 1);
+  EXPECT_EQ(s.last.width, 8);
+  EXPECT_EQ(s.last.height, 8);
+}
+
+TEST(PreviewSession, NoiseIsNotALabelStreamOnceARunAndThePrinterReadsOn) {
+  const std::string noise = Repeat("Hello\r\n", 1500);
+  Counting s;
+  s.Feed(noise);
+  std::vector<Note> pending = s.session.PendingWarnings();
+  EXPECT_EQ(CountNotes(pending, "unknown command"), 1000);
+  EXPECT_TRUE(HasNote(pending, 1000, "not a label stream"));
+  s.Feed(kJob);
+  ASSERT_EQ(s.labels, 1);
+  EXPECT_EQ(s.lastLabel.warnings.size(), 1001u);
+  EXPECT_TRUE(s.session.PendingWarnings().empty());
+  s.Feed(noise);
+  pending = s.session.PendingWarnings();
+  EXPECT_EQ(CountNotes(pending, "not a label stream"), 1);
+  EXPECT_TRUE(HasNote(pending, 1504 + 1000, "not a label stream"));
+}
+
+TEST(PreviewSession, TheBoundsOfARenderHoldPerLabelSet) {
+  // A render draws 3 sets and 1 label's worth of dots in all; a session
+  // that many for each print.
+  preview::Options options;
+  options.maxLabels = 3;
+  options.maxDots = 100;
+  Counting s(options);
+  for (int i = 0; i < 10; ++i) s.Feed(kJob);
+  EXPECT_EQ(s.labels, 10);
+  s.Feed("W5\r\n");
+  EXPECT_EQ(s.labels, 13);
+  EXPECT_EQ(s.session.LabelsPrinted(), 15);
+  EXPECT_EQ(CountNotes(s.session.PendingWarnings(), "at most 3 label sets are drawn"), 1);
+  s.Feed("q20\r\nW1\r\n");  // 160 dots: more than one set may take
+  EXPECT_EQ(s.labels, 13);
+  EXPECT_EQ(CountNotes(s.session.PendingWarnings(), "needs more than 100 dots"), 1);
+  s.Feed(kJob);
+  EXPECT_EQ(s.labels, 14);
+}
+
+TEST(PreviewSession, ALongSessionHoldsNoMoreAsItGoes) {
+  // 10,000 labels, one job after another, each with its lines.
+  Counting s;
+  long long atThousand = 0;
+  long long fed = 0;
+  for (int i = 1; i <= 10000; ++i) {
+    const std::string job =
+        "N\r\nq64\r\nQ16\r\nT1,1,0,1,1,1,N,\"" + std::to_string(i) + "\"\r\nW1\r\n";
+    s.Feed(job);
+    fed += static_cast<long long>(job.size());
+    ASSERT_EQ(s.labels, i);
+    ASSERT_EQ(s.lastLabel.firstLine, 5 * i - 4);
+    ASSERT_EQ(s.lastLabel.lastLine, 5 * i);
+    if (i == 1000) atThousand = allocated;
+  }
+  EXPECT_LT(allocated - atThousand, 64 << 10);
+  EXPECT_EQ(s.session.BytesFed(), fed);
 }
 
 }  // namespace
