@@ -5,6 +5,7 @@
 #include "preview/session.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <string>
 #include <utility>
@@ -46,14 +47,18 @@ class Session::Impl {
   void Feed(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
     fed_ += static_cast<long long>(bytes.size());
-    const bool met = !waiting_ || Met(bytes);
-    pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (met || pending_.size() >= options_.maxInput || unread_ > 0 || skipLine_) Run(false);
+    Guarded([&] {
+      const bool met = !waiting_ || Met(bytes);
+      pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      if (met || pending_.size() >= bound_ || unread_ > 0 || skipLine_) Run(false);
+    });
   }
 
   void Finish() {
-    Run(true);
-    printer_.Finish(0);
+    Guarded([&] {
+      Run(true);
+      printer_.Finish(0);
+    });
   }
 
   long long BytesFed() const { return fed_; }
@@ -90,36 +95,51 @@ class Session::Impl {
   // the end); a command past the bound is read as far as it goes.
   void Run(bool final) {
     waiting_ = false;
-    try {
-      for (;;) {
-        SkipPending();
-        if (pending_.empty()) return;
-        Reader reader(Bytes(pending_), !final, false, options_.maxInput);
-        std::size_t done = 0;
-        const Step step = Interpret(reader, final, &done);
-        Consume(done);
-        if (wait_.size != SIZE_MAX) wait_.size -= done;
-        if (step == Step::kEnd) return;
-        if (step == Step::kUnread) continue;
-        if (pending_.size() < options_.maxInput) {
-          waiting_ = true;
-          return;
-        }
-        ReadCut();
+    for (;;) {
+      SkipPending();
+      if (pending_.empty()) return;
+      Reader reader(Bytes(pending_), !final, false, bound_);
+      std::size_t done = 0;
+      const Step step = Interpret(reader, final, &done);
+      Consume(done);
+      if (wait_.size != SIZE_MAX) wait_.size -= done;
+      if (step == Step::kEnd) return;
+      if (step == Step::kUnread) continue;
+      if (pending_.size() < bound_) {
+        waiting_ = true;
+        return;
       }
-    } catch (const std::bad_alloc&) {
-      // What could not be held is dropped; the printer goes on with the next bytes.
-      printer_.Noted().Warn(lastLine_ + 1, "memory ran out: " + std::to_string(pending_.size()) +
-                                               " bytes received are not read");
-      Consume(pending_.size());
+      ReadCut();
     }
   }
+
+  // Memory running out drops the bytes held; the printer goes on with the
+  // next ones.
+  template <class Work>
+  void Guarded(const Work& work) {
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      const std::size_t dropped = pending_.size();
+      Consume(dropped);
+      std::string().swap(pending_);
+      waiting_ = false;
+      try {
+        printer_.Noted().Warn(Line(linesBefore_ + 1), "memory ran out: " + std::to_string(dropped) +
+                                                          " bytes received are not read");
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+
+  // Line numbers stay at the largest an int holds.
+  static int Line(long long n) { return static_cast<int>(std::min<long long>(n, INT_MAX)); }
 
   // Runs the commands `reader` completes; `done` gets the bytes taken.
   Step Interpret(Reader& reader, bool final, std::size_t* done) {
     const LineSource lines = [&](Item& value) {
       if (!reader.NextLine(value)) return false;
-      value.line += linesBefore_;
+      value.line = Line(value.line + linesBefore_);
       return true;
     };
     Item item;
@@ -154,7 +174,7 @@ class Session::Impl {
   // The waiting command has reached the bound: read as the end of a stream
   // cut there, the rest of it skipped.
   void ReadCut() {
-    const std::size_t bound = options_.maxInput;
+    const std::size_t bound = bound_;
     Reader reader(Bytes(pending_).first(bound), false, true, bound);
     Item item;
     if (reader.Take(item) != Reader::Read::kItem) return Consume(reader.Position());
@@ -170,7 +190,7 @@ class Session::Impl {
   }
 
   void Execute(Item& item, const LineSource& lines) {
-    item.line += linesBefore_;
+    item.line = Line(item.line + linesBefore_);
     lastLine_ = item.line;
     printer_.BeginCommand();
     printer_.Execute(item, lines, 0);
@@ -203,8 +223,12 @@ class Session::Impl {
   }
 
   void Consume(std::size_t n) {
-    linesBefore_ += static_cast<int>(std::count(pending_.begin(), pending_.begin() + n, '\n'));
+    linesBefore_ +=
+        std::count(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n), '\n');
     pending_.erase(0, n);
+    // The room a long command took is given back once it has run.
+    if (pending_.capacity() > (std::size_t{1} << 20) && pending_.size() < pending_.capacity() / 4)
+      pending_.shrink_to_fit();
   }
 
   std::string DroppedNote() const {
@@ -235,10 +259,11 @@ class Session::Impl {
 
   SessionSink sink_;
   const Options options_;
+  const std::size_t bound_ = std::max<std::size_t>(options_.maxInput, 1);  // bytes of a command
   const LabelSink printerSink_;
   Printer printer_;
-  std::string pending_;  // received, not yet interpreted
-  int linesBefore_ = 0;  // line ends before pending_
+  std::string pending_;        // received, not yet interpreted
+  long long linesBefore_ = 0;  // line ends before pending_
   bool waiting_ = false;
   Wait wait_;
   unsigned long long unread_ = 0;  // raw bytes of a command past the bound still to skip
