@@ -4,9 +4,13 @@
 #include "preview/session.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <random>
 #include <set>
@@ -423,6 +427,31 @@ TEST(PreviewSession, ALongSessionHoldsNoMoreAsItGoes) {
   }
   EXPECT_LT(allocated - atThousand, 64 << 10);
   EXPECT_EQ(s.session.BytesFed(), fed);
+}
+
+TEST(PreviewSession, MemoryRunningOutDropsWhatIsHeldAndThePrinterGoesOn) {
+  // In a child whose address space has 96 MiB to spare: a bitmap whose
+  // shortest reading waits for 60 MB, fed 100 MB, then a job.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (96 << 20);
+    const rlimit as{limit, limit};
+    if (setrlimit(RLIMIT_AS, &as) != 0) _exit(2);
+    Counting s;
+    s.Feed("GW0,0,1,60000000");
+    const std::string piece(64 << 10, '\xFF');
+    for (int i = 0; i < 1600; ++i) s.Feed(piece);
+    s.Feed("\r\n" + kJob);
+    const bool ran = s.labels == 1 && CountNotes(s.lastLabel.warnings, "memory ran out") >= 1;
+    _exit(ran ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
