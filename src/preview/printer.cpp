@@ -64,7 +64,7 @@ long long FormSize(const std::shared_ptr<const std::vector<Item>>& form) {
   return static_cast<long long>(form->size()) + 1;
 }
 long long ItemBytes(const Item& item) {
-  return static_cast<long long>(item.text.size() + item.payload.size());
+  return static_cast<long long>(item.text.size()) + static_cast<long long>(item.payload.size());
 }
 long long FormBytes(const std::shared_ptr<const std::vector<Item>>& form) {
   long long bytes = 0;

@@ -20,6 +20,7 @@ namespace {
 // Notes kept per list between two printed label sets: more than any job
 // written for the printer has, and room for a run of noise.
 constexpr std::size_t kMaxNotes = 2000;
+constexpr bool kHeld = true;
 
 bool IsPrintable(char c) { return c >= 0x20 && c <= 0x7E; }
 
@@ -47,18 +48,28 @@ class Session::Impl {
   void Feed(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
     fed_ += static_cast<long long>(bytes.size());
-    Guarded([&] {
-      const bool met = !waiting_ || Met(bytes);
-      pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      if (met || pending_.size() >= bound_ || unread_ > 0 || skipLine_) Run(false);
-    });
+    bool held = false;
+    bool met = false;
+    // Memory running out drops the bytes held, or the command being read,
+    // and the reading goes on after them.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const bool ran = Guarded(held, [&] {
+        if (!held) {
+          met = !waiting_ || Met(bytes);
+          pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+          held = true;
+        }
+        if (met || pending_.size() >= bound_ || unread_ > 0 || skipLine_) Run(false);
+      });
+      if (ran) return;
+      met = true;
+    }
   }
 
   void Finish() {
-    Guarded([&] {
-      Run(true);
-      printer_.Finish(0);
-    });
+    for (int attempt = 0; attempt < 3; ++attempt)
+      if (Guarded(kHeld, [&] { Run(true); })) break;
+    printer_.Finish(0);
   }
 
   long long BytesFed() const { return fed_; }
@@ -98,10 +109,12 @@ class Session::Impl {
     for (;;) {
       SkipPending();
       if (pending_.empty()) return;
+      ran_ = 0;
       Reader reader(Bytes(pending_), !final, false, bound_);
       std::size_t done = 0;
       const Step step = Interpret(reader, final, &done);
       Consume(done);
+      ran_ = 0;
       if (wait_.size != SIZE_MAX) wait_.size -= done;
       if (step == Step::kEnd) return;
       if (step == Step::kUnread) continue;
@@ -113,22 +126,27 @@ class Session::Impl {
     }
   }
 
-  // Memory running out drops the bytes held; the printer goes on with the
-  // next ones.
+  // False when memory ran out: `held` when the bytes fed are held, and the
+  // command being read is dropped, else the bytes held are.
   template <class Work>
-  void Guarded(const Work& work) {
+  bool Guarded(const bool& held, const Work& work) {
     try {
       work();
+      return true;
     } catch (const std::bad_alloc&) {
-      const std::size_t dropped = pending_.size();
-      Consume(dropped);
-      std::string().swap(pending_);
       waiting_ = false;
+      unread_ = 0;
+      const long long line = linesBefore_ + LinesIn(ran_) + 1;
+      Consume(held ? ran_ : pending_.size());
+      skipLine_ = held;
+      SkipPending();
       try {
-        printer_.Noted().Warn(Line(linesBefore_ + 1), "memory ran out: " + std::to_string(dropped) +
-                                                          " bytes received are not read");
+        printer_.Noted().Warn(Line(line), held ? "memory ran out: the command is not read"
+                                               : "memory ran out: the bytes received before "
+                                                 "are not read");
       } catch (const std::bad_alloc&) {
       }
+      return false;
     }
   }
 
@@ -163,7 +181,7 @@ class Session::Impl {
         return Step::kWait;
       }
       Execute(item, lines);
-      *done = reader.Position();
+      *done = ran_ = reader.Position();
       if (reader.Unread() > 0) {
         unread_ = reader.Unread();
         return Step::kUnread;
@@ -222,9 +240,12 @@ class Session::Impl {
     }
   }
 
+  long long LinesIn(std::size_t n) const {
+    return std::count(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n), '\n');
+  }
+
   void Consume(std::size_t n) {
-    linesBefore_ +=
-        std::count(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n), '\n');
+    linesBefore_ += LinesIn(n);
     pending_.erase(0, n);
     // The room a long command took is given back once it has run.
     if (pending_.capacity() > (std::size_t{1} << 20) && pending_.size() < pending_.capacity() / 4)
@@ -264,6 +285,7 @@ class Session::Impl {
   Printer printer_;
   std::string pending_;        // received, not yet interpreted
   long long linesBefore_ = 0;  // line ends before pending_
+  std::size_t ran_ = 0;        // bytes of pending_ whose commands have run
   bool waiting_ = false;
   Wait wait_;
   unsigned long long unread_ = 0;  // raw bytes of a command past the bound still to skip

@@ -176,7 +176,7 @@ Reader::Read Reader::TakeAt(Item& item) {
         line.find('"') == std::string_view::npos) {
       if (more_ && pos_ >= s_.size()) return WaitFor(pos_ + 1);
       if (pos_ >= s_.size()) return Read::kItem;
-      const char lead = kind == Kind::kVariable ? '"' : ',';
+      const std::uint8_t lead = kind == Kind::kVariable ? '"' : ',';
       if (s_[pos_] != lead) return Read::kItem;
       if (more_ && !LineEnds(pos_)) return WaitFor(SIZE_MAX, true);
       std::size_t after = 0;
