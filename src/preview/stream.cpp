@@ -115,7 +115,7 @@ Reader::Answer Reader::CommandAt(std::size_t pos) {
   // it stops (at LF, or at a CR before LF or the end), else the text before
   // raw bytes, where only a bitmap header comes.
   const std::size_t stop = UnprintableFrom(pos);
-  if (more_ && stop == n) return waitFor(n + 1, true);
+  if (more_ && stop == n) return waitFor(SIZE_MAX, true);
   if (more_ && s_[stop] == '\r' && stop + 1 == n) return waitFor(n + 1);
   const std::string_view text(reinterpret_cast<const char*>(s_.data()) + pos, stop - pos);
   bool known = false;
