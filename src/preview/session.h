@@ -50,8 +50,9 @@ using SessionSink = std::function<void(const Image&, const PrintedLabel&)>;
 //   sets; past that they are counted.
 // The sink is called from Feed or Finish; it must not feed the session. One
 // thread at a time may use a session: a printer's ports take turns.
-// Never throws for any input: memory running out is a warning and the bytes
-// held are dropped.
+// It holds at most about four times `maxInput` beyond what it keeps. Never
+// throws for any input: memory running out is a warning, and the command
+// being read (or the bytes held, when new ones find no room) is dropped.
 class Session {
  public:
   explicit Session(SessionSink sink, const Options& options = {});
@@ -69,7 +70,8 @@ class Session {
   // Bytes fed so far, and label sets printed (drawn or not).
   long long BytesFed() const;
   long long LabelsPrinted() const;
-  // Notes not tied to a printed label so far (e.g. after the last print).
+  // Notes not tied to a printed label so far (e.g. after the last print; a
+  // set counted, not drawn, leaves its notes to the next one drawn).
   std::vector<Note> PendingWarnings() const;
   // All the notes since the last label set drawn (`info` empty), and the
   // lines read since then (firstLine > lastLine when there are none).
