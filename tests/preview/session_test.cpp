@@ -410,6 +410,41 @@ TEST(PreviewSession, TheBoundsOfARenderHoldPerLabelSet) {
   EXPECT_EQ(s.labels, 14);
 }
 
+TEST(PreviewSession, FormsRecalledInManyCommandsRunEachTime) {
+  // 150 recalls of 1000 commands: a render stops after 100000 of them.
+  Counting s;
+  s.Feed("FS\"f\"\r\nN\r\nq8\r\nQ8\r\n" + Repeat("LO0,0,1,1\r\n", 1000) + "FE\r\n");
+  for (int i = 0; i < 150; ++i) s.Feed("FR\"f\"\r\nW1\r\n");
+  EXPECT_EQ(s.labels, 150);
+  EXPECT_TRUE(s.lastLabel.warnings.empty());
+  EXPECT_TRUE(s.session.PendingWarnings().empty());
+}
+
+TEST(PreviewSession, WhatItKeepsHoldsAtMostTheBytesOfACommand) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    const char* words;
+  };
+  const std::string text = "T1,1,0,1,1,1,N,\"" + std::string(1000, 'x') + "\"\r\n";
+  const Case cases[] = {
+      {"the image buffer", Repeat(text, 5) + "W1\r\n",
+       "the image buffer holds at most 100000 fields and 4096 bytes"},
+      {"the stored forms", "FS\"f\"\r\n" + Repeat(text, 5) + "FE\r\nFR\"f\"\r\nW1\r\n",
+       "forms hold at most 100000 commands and 4096 bytes in all"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    preview::Options options;
+    options.maxInput = 4096;
+    Counting s(options);
+    s.Feed(c.stream);
+    EXPECT_EQ(CountNotes(s.lastLabel.warnings, c.words) +
+                  CountNotes(s.session.PendingWarnings(), c.words),
+              1);
+  }
+}
+
 TEST(PreviewSession, ALongSessionHoldsNoMoreAsItGoes) {
   // 10,000 labels, one job after another, each with its lines.
   Counting s;
