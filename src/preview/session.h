@@ -15,15 +15,16 @@
 
 namespace zvx::preview {
 
-// What one label set printed by a session is: the set as LabelInfo, and what
-// the report says of the lines that made it (from the line after the
-// previous print, or the session's start, to the print command): its
-// warnings, approximations, no-effect notes, and those lines' first and last
-// line numbers in the session's stream (1-based, counted over everything
-// ever fed).
+// What one label set printed by a session is: the set as LabelInfo (its
+// index counts the sets drawn in the session), and what the report says of
+// the lines that made it (from the line after the previous print, or the
+// session's start, to the print command): its warnings, approximations,
+// no-effect notes and listings, and those lines' first and last line numbers
+// in the session's stream (1-based, counted over everything ever fed). A
+// note about drawing an older field of the buffer is at that field's line.
 struct PrintedLabel {
   LabelInfo info;
-  std::vector<Note> warnings, approximations, noEffect;
+  std::vector<Note> warnings, approximations, noEffect, listings;
   int firstLine = 0, lastLine = 0;
 };
 
@@ -33,8 +34,23 @@ using SessionSink = std::function<void(const Image&, const PrintedLabel&)>;
 // A printer fed its stream in pieces, as a port delivers them; its state
 // (forms, graphics, variables, counters, label size, reference point, the
 // image buffer) lasts for the session's life. Bounds hold per label set and
-// for what is kept, not for the whole stream, so a session may run for ever.
-// Never throws for any input.
+// for what is kept, not for the whole stream, so a session may run for ever:
+// - `maxInput` is the bytes one command holds (a line, or a header with its
+//   raw bytes), not the stream's: a line past it is read as far as it goes
+//   and the rest of it skipped; raw bytes announced past it are skipped as
+//   they come. Each is a warning at its line.
+// - `maxDots` is the work of one command, and of each label set it prints;
+//   `maxLabels` the sets one command draws; the commands run from recalled
+//   forms are bounded per command. The bounds on what is kept (fields of the
+//   buffer, stored forms and graphics, masks kept) are those of a render.
+// - A run of lines that are no command (1000 without a label printed) is a
+//   warning "not a label stream" once; from there such lines are not
+//   reported until a label is printed, and every command is still read.
+// - At most 2000 notes of each kind are kept between two printed label
+//   sets; past that they are counted.
+// The sink is called from Feed or Finish; it must not feed the session.
+// Never throws for any input: memory running out is a warning and the bytes
+// held are dropped.
 class Session {
  public:
   explicit Session(SessionSink sink, const Options& options = {});
@@ -54,6 +70,9 @@ class Session {
   long long LabelsPrinted() const;
   // Notes not tied to a printed label so far (e.g. after the last print).
   std::vector<Note> PendingWarnings() const;
+  // All the notes since the last label set drawn (`info` empty), the lines
+  // read since then.
+  PrintedLabel PendingNotes() const;
 
  private:
   class Impl;
