@@ -39,7 +39,6 @@ class Printer {
 
  private:
   void Stored(const preview::Image& image, const preview::PrintedLabel& printed);
-  void NewSession();
   void Unread();
 
   Emulator& model_;
@@ -47,7 +46,6 @@ class Printer {
   const std::string directory_;
   std::unique_ptr<preview::Session> session_;
   LineWindow lines_;
-  int lineBase_ = 0;  // lines of sessions before this one (after running out of memory)
   int toldLine_ = 0;  // warnings not tied to a label told up to this line
   long long labels_ = 0;
   long long connection_ = 0;

@@ -73,7 +73,9 @@ bool MakeDirectory(const std::string& out, std::string* made, std::string* error
     *error = out + ": not a directory";
     return false;
   }
-  *made = out;
+  // Named absolutely, so that the paths printed serve from anywhere.
+  char absolute[PATH_MAX];
+  *made = ::realpath(out.c_str(), absolute) ? absolute : out;
   return true;
 }
 

@@ -97,7 +97,7 @@ TEST_F(EmulateFaultsTest, EachFaultMeetsTheLibrarysOwnCodes) {
     int result = 0;
     int sent = 0;
     {
-      const HangGuard guard(60s);  // a send that never ends is cancelled: a code unlike -1029
+      HangGuard guard(60s);  // a send that never ends is cancelled: a code unlike -1029
       for (; sent < c.blocks && result == 0; ++sent)
         result = Pulse(block.data(), static_cast<int>(block.size()), 0);
       EXPECT_FALSE(guard.Pressed());
