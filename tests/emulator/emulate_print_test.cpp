@@ -83,14 +83,16 @@ TEST_F(EmulatePrintTest, EachPrinterKeepsItsOwnStateAndJsonLinesDescribeEachLabe
   std::smatch m;
   std::string address[2];
   for (int p = 1; p <= 2; ++p) {
-    ASSERT_TRUE(emulator.WaitLine("\"address\":\"([^\"]+)\",\"event\":\"printer\".*\"printer\":" +
-                                      std::to_string(p) + "[,}]",
-                                  &m));
+    ASSERT_TRUE(emulator.WaitLine(
+        "\"address\":\"([^\"]+)\",\"event\":\"printer\".*\"printer\":" + std::to_string(p) + "[,}]",
+        &m));
     address[p - 1] = m[1];
   }
   {
+    // A line that is no command, in bytes that are no UTF-8: said in JSON all the same.
     const ScopedEnv env("ZVXLAB_LPT1", "tcp://" + address[0]);
-    ASSERT_EQ(SendThrough(1, kForm), 0);
+    ASSERT_EQ(SendThrough(1, kForm + "\xff\xfe?\r\n"), 0);
+    EXPECT_TRUE(emulator.WaitLine("\"event\":\"unread\".*\"printer\":1[,}]"));
   }
   // The second printer has no form "ship": the recall is a warning there,
   // and the label keeps the default size.
@@ -102,7 +104,8 @@ TEST_F(EmulatePrintTest, EachPrinterKeepsItsOwnStateAndJsonLinesDescribeEachLabe
   EXPECT_EQ(line["width"], 832);
   EXPECT_EQ(line["copies"], 2);
   EXPECT_GE(line["warnings"].get<int>(), 1);
-  const nlohmann::json report = nlohmann::json::parse(ReadFileBytes(line["json"].get<std::string>()));
+  const nlohmann::json report =
+      nlohmann::json::parse(ReadFileBytes(line["json"].get<std::string>()));
   EXPECT_EQ(report["labels"][0]["file"], line["png"]);
   EXPECT_EQ(report["warnings"][0]["line"], 1);  // the recall, the stream's first line
   EXPECT_FALSE(fs::exists(Dir() / "o" / "p1" / "000001.png"));
