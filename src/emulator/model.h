@@ -84,7 +84,7 @@ class Emulator {
   bool Paused(int printer) const;
   // Keeps the label (its id assigned here) and publishes its event.
   void AddLabel(Label label, Event event);
-  void Publish(Event event);
+  void Publish(const Event& event);
 
   static constexpr std::size_t kKeptLabels = 10000;
 

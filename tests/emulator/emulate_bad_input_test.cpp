@@ -61,8 +61,8 @@ TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCo
   ASSERT_GE(idle, 0);
 
   // 64 at once, each a label of its own.
-  std::vector<int> many;
-  for (int i = 0; i < 64; ++i) many.push_back(Connect(address));
+  std::vector<int> many(64);
+  for (int& fd : many) fd = Connect(address);
   for (int i = 0; i < 64; ++i) {
     ASSERT_GE(many[i], 0);
     EXPECT_TRUE(SendAll(many[i], Label("C" + std::to_string(i))));
