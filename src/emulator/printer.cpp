@@ -54,15 +54,18 @@ Printer::~Printer() {
 
 void Printer::Tell(const std::string& kind, const std::string& text, nlohmann::json data) {
   std::string line = "printer " + std::to_string(number_);
-  if (connection_ > 0) line += " connection " + std::to_string(connection_);
   data["event"] = kind;
   data["printer"] = number_;
-  if (connection_ > 0) data["connection"] = connection_;
+  if (open_) {
+    line += " connection " + std::to_string(connection_);
+    data["connection"] = connection_;
+  }
   model_.Publish({kind, number_, 0, line + ": " + text, std::move(data)});
 }
 
 void Printer::Open(const std::string& peer) {
   ++connection_;
+  open_ = true;
   connectionBytes_ = 0;
   rawPath_ = Numbered(directory_, "connection-", connection_, "raw");
   // A new file, never one that stands there or a link.
@@ -110,6 +113,7 @@ void Printer::Close(const std::string& how) {
        {{"how", how}, {"bytes", connectionBytes_}});
   if (raw_ >= 0) ::close(raw_);
   raw_ = -1;
+  open_ = false;
   model_.Update(number_, [](PrinterStatus& s) { s.connected = false; });
 }
 
