@@ -70,13 +70,14 @@ void Printer::Open(const std::string& peer) {
   rawPath_ = Numbered(directory_, "connection-", connection_, "raw");
   // A new file, never one that stands there or a link.
   raw_ = ::open(rawPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int why = errno;
   model_.Update(number_, [](PrinterStatus& s) {
     ++s.connections;
     s.connected = true;
   });
   Tell("connection", "from " + peer + ", kept in " + rawPath_, {{"from", peer}, {"raw", rawPath_}});
   if (raw_ < 0) {
-    Tell("problem", "cannot keep the bytes: " + rawPath_ + ": " + std::strerror(errno));
+    Tell("problem", "cannot keep the bytes: " + rawPath_ + ": " + std::strerror(why));
   }
 }
 
@@ -89,7 +90,8 @@ void Printer::Feed(std::span<const std::uint8_t> bytes) {
       const ssize_t n = ::write(raw_, bytes.data() + at, bytes.size() - at);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        Tell("problem", "cannot keep the bytes: " + rawPath_ + ": " + std::strerror(errno));
+        const int why = n < 0 ? errno : ENOSPC;
+        Tell("problem", "cannot keep the bytes: " + rawPath_ + ": " + std::strerror(why));
         ::close(raw_);
         raw_ = -1;
         break;
