@@ -24,11 +24,7 @@ Label OfPrinter1(long long number) {
   return label;
 }
 
-Event Arrived() {
-  Event event;
-  event.kind = "label";
-  return event;
-}
+Event Arrived() { return {"label", 1, 0, "a label", nlohmann::json::object()}; }
 
 TEST(EmulatorModelTest, LabelsPausesAndEventsAsAnObserverSeesThem) {
   Emulator model("/labels");
