@@ -10,7 +10,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   app.require_subcommand(1);
   int status = 0;
   for (const auto add : {zvx::tool::AddPreview, zvx::tool::AddCodes, zvx::tool::AddSend,
-                         zvx::tool::AddPorts, zvx::tool::AddCopies}) {
+                         zvx::tool::AddPorts, zvx::tool::AddCopies, zvx::tool::AddEmulate}) {
     add(app, status);
   }
   CLI11_PARSE(app, argc, argv);
