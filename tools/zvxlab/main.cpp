@@ -9,7 +9,7 @@ constexpr int kUsageError = 2;
 
 }  // namespace
 
-// What CLI11_PARSE does not catch (no memory, no thread for send's Ctrl-C
+// What the parse does not catch (no memory, no thread for send's Ctrl-C
 // watcher) ends the tool through std::terminate, with the exception's text.
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   CLI::App app{"zvxlab: label printer tool"};
