@@ -60,6 +60,9 @@ struct Wait {
     w->cut = Clock::now() >= w->until;
     return !w->cut;
   }
+  // libcups may fail a request that waited past `until` before it asks
+  // Goes again (a loaded machine): that failure is the wait given up too.
+  bool GivenUp() const { return cut || Clock::now() >= until; }
 };
 
 // Cancels a job through a connection of its own (the job's own one is inside
@@ -75,7 +78,7 @@ void CancelJob(const std::string& target, const std::string& queue, int id, cons
   httpSetTimeout(http, kAbortCheckSeconds, &Wait::Goes, &wait);
   const ipp_status_t status = cupsCancelJob2(http, queue.c_str(), id, 0);
   if (wait.cut || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    LogMessage(what, target.c_str(), wait.cut ? kGivenUp : cupsLastErrorString());
+    LogMessage(what, target.c_str(), wait.GivenUp() ? kGivenUp : cupsLastErrorString());
   }
   httpClose(http);
 }
@@ -142,7 +145,8 @@ class CupsTarget final : public WatchedTarget {
     if (driver_.Aborted()) {
       CancelAs("CloseHandle");
     } else if (cut_ || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      LogMessage("CloseHandle", target_.c_str(), cut_ ? kGivenUp : cupsLastErrorString());
+      const bool late = cut_ || Clock::now() >= deadline_;
+      LogMessage("CloseHandle", target_.c_str(), late ? kGivenUp : cupsLastErrorString());
     }
   }
 
