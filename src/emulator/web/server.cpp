@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 
 #include "emulator/web/assets.h"
@@ -101,6 +102,8 @@ bool Server::Start(const Address& address, std::string* error) {
     return false;
   }
   thread_ = std::thread([this] { http_->listen_after_bind(); });
+  // stop() does nothing to a server not yet running: Stop waits for this.
+  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

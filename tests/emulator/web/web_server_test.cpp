@@ -1,0 +1,228 @@
+// The web page's server on 127.0.0.1, through cpp-httplib's client: what it
+// serves and refuses (files by a label's id alone, changes from its own
+// origin alone, requests that name it alone), its events, and its end.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "emulator/web/own_host.h"
+#include "emulator/web/server.h"
+#include "support/capture.h"
+
+namespace zvx::test {
+namespace {
+
+using emulator::web::OwnHost;
+using emulator::web::OwnOrigin;
+namespace fs = std::filesystem;
+
+TEST(WebOwnHostTest, OnlyThisServersNamesAndPortAndItsOwnOrigin) {
+  const struct {
+    const char* host;
+    const char* named;
+    int port;
+    bool own;
+  } kHosts[] = {
+      {"127.0.0.1:8080", "127.0.0.1", 8080, true},
+      {"localhost:8080", "127.0.0.1", 8080, true},
+      {"LocalHost:8080", "127.0.0.1", 8080, true},
+      {"[::1]:8080", "::1", 8080, true},
+      {"192.0.2.7:8080", "0.0.0.0", 8080, true},  // an address is no name to rebind
+      {"printers.example:8080", "printers.example", 8080, true},
+      {"127.0.0.1:80", "127.0.0.1", 80, true},
+      {"127.0.0.1", "127.0.0.1", 80, true},
+      {"127.0.0.1", "127.0.0.1", 8080, false},
+      {"127.0.0.1:8081", "127.0.0.1", 8080, false},
+      {"attacker.example:8080", "127.0.0.1", 8080, false},
+      {"localhost.attacker.example:8080", "127.0.0.1", 8080, false},
+      {"[::1]", "::1", 8080, false},
+      {"", "127.0.0.1", 8080, false},
+      {":8080", "127.0.0.1", 8080, false},
+  };
+  for (const auto& c : kHosts)
+    EXPECT_EQ(OwnHost(c.host, c.named, c.port), c.own) << c.host << " at " << c.named;
+  EXPECT_TRUE(OwnOrigin("http://127.0.0.1:8080", "127.0.0.1:8080"));
+  EXPECT_TRUE(OwnOrigin("http://LOCALHOST:8080", "localhost:8080"));
+  for (const char* origin : {"", "null", "http://127.0.0.1:8081", "https://127.0.0.1:8080",
+                             "http://attacker.example", "http://127.0.0.1:8080/"})
+    EXPECT_FALSE(OwnOrigin(origin, "127.0.0.1:8080")) << origin;
+}
+
+// A model with one printer and two labels, the second with no picture, and
+// its server on a free port of 127.0.0.1.
+class WebServerTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    model_ = std::make_unique<emulator::Emulator>(Dir().string());
+    emulator::PrinterStatus status;
+    status.kind = "tcp";
+    status.address = "127.0.0.1:9100";
+    model_->AddPrinter(status, nullptr);
+    WriteFileBytes(Dir() / "000001.png", kPicture);
+    AddLabel((Dir() / "000001.png").string());
+    AddLabel("");
+    server_ = std::make_unique<emulator::web::Server>(*model_);
+    std::string error;
+    ASSERT_TRUE(server_->Start({"127.0.0.1", 0}, &error)) << error;
+    own_ = "127.0.0.1:" + std::to_string(server_->Port());
+  }
+  void TearDown() override {
+    server_.reset();
+    TempDirTest::TearDown();
+  }
+  void AddLabel(const std::string& png) {
+    emulator::Label label;
+    label.printer = 1;
+    label.number = ++labels_;
+    label.width = 8;
+    label.height = 4;
+    label.png = png;
+    label.report = R"({"warnings": [{"line": 3, "text": "unknown command"}]})";
+    label.commands = "N\r\nXY\r\nP1\r\n";
+    model_->AddLabel(label, {"label", 1, 0, "label", {}});
+  }
+  httplib::Client Client() {
+    httplib::Client client("127.0.0.1", server_->Port());
+    client.set_read_timeout(10);
+    return client;
+  }
+
+  const std::string kPicture = std::string("\x89PNG\r\n\x1a\n", 8) + "not really";
+  std::unique_ptr<emulator::Emulator> model_;
+  std::unique_ptr<emulator::web::Server> server_;
+  std::string own_;  // the Host and, after "http://", the Origin of the page
+  long long labels_ = 0;
+};
+
+TEST_F(WebServerTest, ServesLabelsByIdAloneAndTakesChangesFromItsOwnPageAlone) {
+  const std::string own = "http://" + own_;
+  const struct {
+    const char* method;
+    std::string path;
+    httplib::Headers headers;
+    int status;
+  } kRequests[] = {
+      {"GET", "/", {}, 200},
+      {"GET", "/page.js", {}, 200},
+      {"GET", "/api/printers", {}, 200},
+      {"GET", "/labels/1.png", {}, 200},
+      // Nothing by a path: a label's number, and one the model has, with a picture.
+      {"GET", "/labels/../x", {}, 404},
+      {"GET", "/labels/..%2F000001.png", {}, 404},
+      {"GET", "/labels/abc.png", {}, 404},
+      {"GET", "/labels/999.png", {}, 404},
+      {"GET", "/labels/2.png", {}, 404},
+      {"GET", "/labels/99999999999999999999999.png", {}, 404},
+      {"GET", "/labels/1.png/x", {}, 404},
+      {"GET", "/000001.png", {}, 404},
+      {"GET", "/api/labels?after=x", {}, 400},
+      {"GET", "/api/labels?after=99999999999999999999999", {}, 400},
+      // Changes by POST alone, from the page's own origin alone.
+      {"GET", "/api/clear", {}, 404},
+      {"POST", "/api/clear", {}, 403},
+      {"POST", "/api/clear", {{"Origin", "http://attacker.example"}}, 403},
+      {"POST", "/api/clear", {{"Origin", own + "1"}}, 403},
+      {"POST", "/api/clear", {{"Origin", "null"}}, 403},
+      {"POST", "/api/printers/1/pause", {}, 403},
+      {"POST", "/api/printers/2/pause", {{"Origin", own}}, 404},
+      {"POST", "/api/printers/0/resume", {{"Origin", own}}, 404},
+      {"POST", "/api/printers/99999999999/pause", {{"Origin", own}}, 404},
+      {"POST", "/api/printers/1/stop", {{"Origin", own}}, 404},
+      // A name pointed at this address by someone else's page.
+      {"GET",
+       "/api/printers",
+       {{"Host", "attacker.example:" + std::to_string(server_->Port())}},
+       403},
+      {"GET", "/labels/1.png", {{"Host", "127.0.0.1:1"}}, 403},
+  };
+  httplib::Client client = Client();
+  for (const auto& r : kRequests) {
+    SCOPED_TRACE(std::string(r.method) + " " + r.path);
+    const httplib::Result res = std::string(r.method) == "GET"
+                                    ? client.Get(r.path.c_str(), r.headers)
+                                    : client.Post(r.path.c_str(), r.headers, "", "text/plain");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, r.status) << res->body;
+  }
+  // Refused changes changed nothing.
+  EXPECT_EQ(model_->Labels().size(), 2u);
+  EXPECT_FALSE(model_->Paused(1));
+
+  const httplib::Result picture = client.Get("/labels/1.png");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->body, kPicture);
+  EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+
+  const httplib::Result after = client.Get("/api/labels?after=1");
+  ASSERT_TRUE(after);
+  const nlohmann::json labels = nlohmann::json::parse(after->body);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]["id"], 2);
+  EXPECT_TRUE(labels[0]["picture"].is_null());
+  EXPECT_EQ(labels[0]["warnings"][0]["line"], 3);
+  EXPECT_EQ(labels[0]["commands"], "N\r\nXY\r\nP1\r\n");
+
+  const httplib::Headers origin = {{"Origin", own}};
+  ASSERT_TRUE(client.Post("/api/printers/1/pause", origin, "", "text/plain"));
+  EXPECT_TRUE(model_->Paused(1));
+  EXPECT_TRUE(nlohmann::json::parse(client.Get("/api/printers")->body)[0]["paused"]);
+  ASSERT_TRUE(client.Post("/api/printers/1/resume", origin, "", "text/plain"));
+  EXPECT_FALSE(model_->Paused(1));
+  const httplib::Result cleared = client.Post("/api/clear", origin, "", "text/plain");
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(cleared->status, 204);
+  EXPECT_TRUE(model_->Labels().empty());
+  EXPECT_EQ(client.Get("/labels/1.png")->status, 404);
+}
+
+TEST_F(WebServerTest, EventsTellLabelsAndPrintersAndEndWhenTheServerStops) {
+  std::string received;
+  std::mutex mutex;
+  std::condition_variable cv;
+  int status = 0;  // the stream's, once it ended; -1: it failed
+  std::thread reader([&] {
+    httplib::Client client = Client();
+    const httplib::Result result =
+        client.Get("/api/events", [&](const char* data, std::size_t length) {
+          const std::lock_guard lock(mutex);
+          received.append(data, length);
+          cv.notify_all();
+          return true;
+        });
+    status = result ? result->status : -1;
+  });
+  const auto wait = [&](const std::string& what) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(10),
+                       [&] { return received.find(what) != std::string::npos; });
+  };
+  // The printers' status first, then what happens.
+  ASSERT_TRUE(wait("event: printers\ndata: [{"));
+  AddLabel("");
+  EXPECT_TRUE(wait("event: label\nid: 3\ndata: {"));
+  model_->Pause(1);
+  EXPECT_TRUE(wait("\"paused\":true"));
+  // Other requests are served while a stream is open.
+  EXPECT_EQ(Client().Get("/api/printers")->status, 200);
+
+  // Stopped with the stream open: it ends, whole.
+  server_->Stop();
+  reader.join();
+  EXPECT_EQ(status, 200);
+  EXPECT_FALSE(Client().Get("/api/printers"));
+}
+
+TEST_F(WebServerTest, APortInUseIsRefusedNotShared) {
+  emulator::web::Server second(*model_);
+  std::string error;
+  EXPECT_FALSE(second.Start({"127.0.0.1", server_->Port()}, &error));
+  EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace zvx::test
