@@ -85,14 +85,21 @@ function send(address, bytes, whole = true) {
   });
 }
 
+// Each step with the time since the start, to tell where a failure or a
+// slow run was.
+const started = Date.now();
+const step = (name) => console.log(`page_test: ${((Date.now() - started) / 1000).toFixed(1)} s: ${name}`);
+
 let browser;
 try {
+  step("start");
   const printer = (await line(/^printer 1: listening on (\S+)/))[1];
   const url = (await line(/^web page on (http:\/\/\S+)/))[1];
   await line(/^ready/);
   await send(printer, LABELS[0]);
   const firstPng = (await line(/^printer 1 label 1: .* -> (\S+\.png)$/))[1];
 
+  step("browser");
   browser = await chromium.launch({
     executablePath: CHROMIUM,
     args: ["--no-sandbox", "--force-color-profile=srgb", "--font-render-hinting=none"],
@@ -106,6 +113,7 @@ try {
   await page.goto(url);
   page.setDefaultTimeout(BOUND);
 
+  step("labels before the page");
   // The label printed before the page loaded, and the printer's status.
   const card = (id) => page.locator(`article[data-label-id="${id}"]`);
   const loaded = (id) => page.waitForFunction(
@@ -116,6 +124,7 @@ try {
   await page.waitForFunction(() => document.querySelector('#printers tr[data-printer="1"] .labels')?.textContent === "1");
   assert.equal(await row.locator(".address").innerText(), printer);
 
+  step("a label after it loaded");
   // A label sent now appears without a reload, first, with its warning and commands.
   const before = await page.evaluate(() => performance.timeOrigin);
   await send(printer, LABELS[1]);
@@ -128,18 +137,26 @@ try {
   assert.equal(await card(2).locator("pre").textContent(), LABELS[1]);
   const secondPng = (await line(/^printer 1 label 2: .* -> (\S+\.png)$/))[1];
 
+  step("pictures dot for dot");
   // Each picture on the screen at 100% is its PNG, dot for dot: both decoded
   // by the browser on a blank page of their own, compared pixel by pixel.
   const decoder = await context.newPage();
-  const pixels = (png) => decoder.evaluate(async (base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const g = canvas.getContext("2d");
-    g.drawImage(bitmap, 0, 0);
-    return { width: bitmap.width, height: bitmap.height,
-             data: Array.from(g.getImageData(0, 0, bitmap.width, bitmap.height).data) };
-  }, png.toString("base64"));
+  const compare = (a, b) => decoder.evaluate(async (pngs) => {
+    const images = await Promise.all(pngs.map(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+      const g = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+      g.drawImage(bitmap, 0, 0);
+      return g.getImageData(0, 0, bitmap.width, bitmap.height);
+    }));
+    const [x, y] = images;
+    let differ = 0;
+    if (x.width === y.width && x.height === y.height) {
+      for (let i = 0; i < x.data.length; i += 4)
+        if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2]) ++differ;
+    }
+    return { sizes: images.map((i) => [i.width, i.height]), differ };
+  }, [a.toString("base64"), b.toString("base64")]);
   for (const [id, file] of [[1, firstPng], [2, secondPng]]) {
     // The screen's dots where the picture is drawn (snapped to whole dots).
     const img = card(id).locator("img");
@@ -148,21 +165,19 @@ try {
       const r = e.getBoundingClientRect();
       return { x: Math.round(r.x), y: Math.round(r.y), width: e.naturalWidth, height: e.naturalHeight };
     });
-    const shown = await pixels(await page.screenshot({ clip: box }));
-    const stored = await pixels(fs.readFileSync(file));
-    assert.deepEqual([shown.width, shown.height], [stored.width, stored.height], `label ${id}'s size`);
-    let differ = 0;
-    for (let i = 0; i < stored.data.length; i += 4)
-      for (let c = 0; c < 3; ++c) if (shown.data[i + c] !== stored.data[i + c]) { ++differ; break; }
+    const { sizes, differ } = await compare(await page.screenshot({ clip: box }), fs.readFileSync(file));
+    assert.deepEqual(sizes[0], sizes[1], `label ${id}'s size`);
     assert.equal(differ, 0, `label ${id}: ${differ} dots differ from ${file}`);
   }
   await decoder.close();
 
+  step("zoom");
   // The zoom scales every picture.
   await page.selectOption("#zoom", "2");
   assert.equal(await card(2).locator("img").evaluate((img) => img.getBoundingClientRect().width), 800);
   await page.selectOption("#zoom", "1");
 
+  step("pause and resume");
   // Paused, the printer reads nothing; resumed, it prints what waited.
   await row.locator('button[data-action="pause"]').click();
   await page.waitForSelector('#printers tr[data-printer="1"][data-paused="true"] button[data-action="resume"]');
@@ -178,6 +193,7 @@ try {
   assert.equal(await row.locator(".reading").innerText(), "reading");
   assert.equal(Number(await row.locator(".bytes").innerText()), Number(bytes) + LABELS[2].length);
 
+  step("commands");
   // The commands of label 2 opened, as a person looking at its warning would.
   await card(2).locator("summary").click();
   assert.ok(await card(2).locator("pre").isVisible());
@@ -185,6 +201,7 @@ try {
   await page.screenshot({ path: shot, fullPage: true });
   if (screenshotCopy) fs.copyFileSync(shot, screenshotCopy);
 
+  step("clear");
   // Clear empties the gallery, here and on the server.
   await page.click("#clear");
   await page.waitForFunction(() => document.querySelectorAll("article").length === 0);
@@ -192,9 +209,10 @@ try {
   assert.deepEqual(await page.evaluate(() => fetch("/api/labels").then((r) => r.json())), []);
   assert.deepEqual(problems, []);
 
+  step("SIGTERM");
   // SIGTERM with the page's event stream open: the emulator ends cleanly and the page sees it.
   emulator.kill("SIGTERM");
-  const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r("hung"), BOUND))]);
+  const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r("hung"), BOUND).unref())]);
   assert.deepEqual(end, { code: 0, signal: null });
   assert.match(lines.at(-1), /^stopped by SIGTERM: 3 labels$/);
   await page.waitForSelector('#link:not([data-state="live"])');
