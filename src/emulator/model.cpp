@@ -89,10 +89,10 @@ void Emulator::AddLabel(Label label, Event event) {
     labels_.push_back(std::move(label));
     if (labels_.size() > kKeptLabels) labels_.pop_front();
   }
-  Publish(std::move(event));
+  Publish(event);
 }
 
-void Emulator::Publish(Event event) {
+void Emulator::Publish(const Event& event) {
   const std::lock_guard lock(publishing_);
   // A copy: a listener may unsubscribe itself.
   const auto listeners = listeners_;

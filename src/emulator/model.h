@@ -42,7 +42,9 @@ struct Label {
 };
 
 // Something that happened, as a line of text and as a JSON object
-// ({"event": KIND, "printer": N, ...}).
+// ({"event": KIND, "printer": N, ...}). Texts quoting the stream hold its
+// bytes as they came, which need not be UTF-8: dump `data` with
+// nlohmann::json::error_handler_t::replace.
 struct Event {
   std::string kind;     // "label", "listening", "connection", "closed", "fault", "problem", ...
   int printer = 0;      // 0: the emulator as a whole
@@ -82,7 +84,7 @@ class Emulator {
   bool Paused(int printer) const;
   // Keeps the label (its id assigned here) and publishes its event.
   void AddLabel(Label label, Event event);
-  void Publish(Event event);
+  void Publish(const Event& event);
 
   static constexpr std::size_t kKeptLabels = 10000;
 

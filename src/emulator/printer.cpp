@@ -30,12 +30,6 @@ nlohmann::json NotesJson(const std::vector<preview::Note>& notes, std::size_t mo
   return out;
 }
 
-// The notes with their lines counted over the printer's whole stream.
-std::vector<preview::Note> Shifted(std::vector<preview::Note> notes, int base) {
-  for (preview::Note& n : notes) n.line += base;
-  return notes;
-}
-
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
   preview::OutputFile file;
   if (!file.Create(path, error)) return false;
@@ -46,43 +40,44 @@ bool WriteText(const std::string& path, const std::string& text, std::string* er
 }  // namespace
 
 Printer::Printer(Emulator& model, int number, std::string directory)
-    : model_(model), number_(number), directory_(std::move(directory)) {
-  NewSession();
-}
+    : model_(model),
+      number_(number),
+      directory_(std::move(directory)),
+      session_(std::make_unique<preview::Session>(
+          [this](const preview::Image& image, const preview::PrintedLabel& printed) {
+            Stored(image, printed);
+          })) {}
 
 Printer::~Printer() {
   if (raw_ >= 0) ::close(raw_);
 }
 
-void Printer::NewSession() {
-  session_ = std::make_unique<preview::Session>(
-      [this](const preview::Image& image, const preview::PrintedLabel& printed) {
-        Stored(image, printed);
-      });
-}
-
 void Printer::Tell(const std::string& kind, const std::string& text, nlohmann::json data) {
   std::string line = "printer " + std::to_string(number_);
-  if (connection_ > 0) line += " connection " + std::to_string(connection_);
   data["event"] = kind;
   data["printer"] = number_;
-  if (connection_ > 0) data["connection"] = connection_;
+  if (open_) {
+    line += " connection " + std::to_string(connection_);
+    data["connection"] = connection_;
+  }
   model_.Publish({kind, number_, 0, line + ": " + text, std::move(data)});
 }
 
 void Printer::Open(const std::string& peer) {
   ++connection_;
+  open_ = true;
   connectionBytes_ = 0;
   rawPath_ = Numbered(directory_, "connection-", connection_, "raw");
   // A new file, never one that stands there or a link.
   raw_ = ::open(rawPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int why = errno;
   model_.Update(number_, [](PrinterStatus& s) {
     ++s.connections;
     s.connected = true;
   });
   Tell("connection", "from " + peer + ", kept in " + rawPath_, {{"from", peer}, {"raw", rawPath_}});
   if (raw_ < 0) {
-    Tell("problem", "cannot keep the bytes: " + rawPath_ + ": " + std::strerror(errno));
+    Tell("problem", "cannot keep the bytes: " + rawPath_ + ": " + std::strerror(why));
   }
 }
 
@@ -95,7 +90,8 @@ void Printer::Feed(std::span<const std::uint8_t> bytes) {
       const ssize_t n = ::write(raw_, bytes.data() + at, bytes.size() - at);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        Tell("problem", "cannot keep the bytes: " + rawPath_ + ": " + std::strerror(errno));
+        const int why = n < 0 ? errno : ENOSPC;
+        Tell("problem", "cannot keep the bytes: " + rawPath_ + ": " + std::strerror(why));
         ::close(raw_);
         raw_ = -1;
         break;
@@ -107,12 +103,9 @@ void Printer::Feed(std::span<const std::uint8_t> bytes) {
   try {
     session_->Feed(bytes);
   } catch (const std::bad_alloc&) {
-    // As a printer that runs out of memory restarts: what it stored is lost.
-    lineBase_ = lines_.Line() - 1;
-    Tell("problem",
-         "out of memory: the printer restarted, its forms, graphics, variables and "
-         "counters lost");
-    NewSession();
+    // The session drops what it holds itself; this is a label's file or
+    // report that could not be made.
+    Tell("problem", "out of memory while storing a label");
   }
 }
 
@@ -122,6 +115,7 @@ void Printer::Close(const std::string& how) {
        {{"how", how}, {"bytes", connectionBytes_}});
   if (raw_ >= 0) ::close(raw_);
   raw_ = -1;
+  open_ = false;
   model_.Update(number_, [](PrinterStatus& s) { s.connected = false; });
 }
 
@@ -129,7 +123,7 @@ void Printer::Close(const std::string& how) {
 // time: what the printer could not read.
 void Printer::Unread() {
   std::vector<preview::Note> fresh;
-  for (const preview::Note& n : Shifted(session_->PendingWarnings(), lineBase_))
+  for (const preview::Note& n : session_->PendingWarnings())
     if (n.line > toldLine_) fresh.push_back(n);
   if (fresh.empty()) return;
   toldLine_ = fresh.back().line;
@@ -152,7 +146,7 @@ void Printer::Stored(const preview::Image& image, const preview::PrintedLabel& p
   label.height = printed.info.height;
   label.copies = printed.info.copies;
   label.warnings = static_cast<int>(printed.warnings.size());
-  const int first = printed.firstLine + lineBase_, last = printed.lastLine + lineBase_;
+  const int first = printed.firstLine, last = printed.lastLine;
   label.commands = lines_.Lines(first, last);
   lines_.DropBefore(last + 1);
   toldLine_ = std::max(toldLine_, last);
@@ -164,9 +158,10 @@ void Printer::Stored(const preview::Image& image, const preview::PrintedLabel& p
   preview::Report report;
   report.labels.push_back(printed.info);
   report.labels.back().file = label.png;
-  report.warnings = Shifted(printed.warnings, lineBase_);
-  report.approximations = Shifted(printed.approximations, lineBase_);
-  report.noEffect = Shifted(printed.noEffect, lineBase_);
+  report.warnings = printed.warnings;
+  report.approximations = printed.approximations;
+  report.noEffect = printed.noEffect;
+  report.listings = printed.listings;
   label.report = preview::FormatJson(report);
   if (WriteText(json, label.report, &error)) {
     label.json = json;

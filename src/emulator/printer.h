@@ -34,12 +34,12 @@ class Printer {
   void Close(const std::string& how);
   long long Connection() const { return connection_; }
 
-  // A line of the printer's own: "printer N connection C: TEXT".
+  // A line of the printer's own: "printer N connection C: TEXT" while a
+  // connection is open, else "printer N: TEXT".
   void Tell(const std::string& kind, const std::string& text, nlohmann::json data = {});
 
  private:
   void Stored(const preview::Image& image, const preview::PrintedLabel& printed);
-  void NewSession();
   void Unread();
 
   Emulator& model_;
@@ -47,10 +47,10 @@ class Printer {
   const std::string directory_;
   std::unique_ptr<preview::Session> session_;
   LineWindow lines_;
-  int lineBase_ = 0;  // lines of sessions before this one (after running out of memory)
   int toldLine_ = 0;  // warnings not tied to a label told up to this line
   long long labels_ = 0;
   long long connection_ = 0;
+  bool open_ = false;
   long long connectionBytes_ = 0;
   int raw_ = -1;
   std::string rawPath_;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -73,16 +74,30 @@ bool MakeDirectory(const std::string& out, std::string* made, std::string* error
     *error = out + ": not a directory";
     return false;
   }
-  *made = out;
+  // Named absolutely, so that the paths printed serve from anywhere.
+  char absolute[PATH_MAX];
+  *made = ::realpath(out.c_str(), absolute) ? absolute : out;
   return true;
 }
 
-// Each event a line on stdout, as text or as one JSON object.
+// Each event a line on stdout, as text or as one JSON object. What the
+// stream's bytes put in a text (a warning quoting a line) is shown as it
+// can be: a control byte or a byte above 126 as \xNN in the text, and as
+// U+FFFD in JSON where it is no UTF-8.
 class Console {
  public:
   explicit Console(bool json) : json_(json) {}
   void operator()(const Event& e) const {
-    const std::string line = json_ ? e.data.dump(-1, ' ', true) : e.text;
+    std::string line;
+    if (json_) {
+      line = e.data.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    } else {
+      for (const unsigned char c : e.text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        line += c < 0x20 || c > 0x7E ? hex : std::string(1, static_cast<char>(c));
+      }
+    }
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
   }
@@ -176,7 +191,15 @@ int Run(const Config& config, const WebPage& web) {
 
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < ports.size(); ++i)
-    threads.emplace_back([&, i] { ports[i]->Run(*printers[i], model); });
+    threads.emplace_back([&, i] {
+      // What the thread cannot go on from (no memory for its buffers) ends
+      // this printer alone, said on the console.
+      try {
+        ports[i]->Run(*printers[i], model);
+      } catch (const std::exception& e) {
+        printers[i]->Tell("problem", std::string("stopped: ") + e.what());
+      }
+    });
   model.Publish({"ready", 0, 0, "ready: Ctrl-C or SIGTERM ends", {{"event", "ready"}}});
 
   int signal = 0;

@@ -74,6 +74,7 @@ class TcpPort final : public Port {
   const int fd_;
   const std::string address_;
   const Faults faults_;
+  std::vector<std::uint8_t> buffer_;  // what a read takes
 };
 
 void TcpPort::Accept(std::deque<Waiting>* waiting) const {
@@ -104,11 +105,10 @@ bool TcpPort::Serve(Printer& printer, Emulator& model, Current& c, short revents
                     long long allowed) {
   std::string how;
   if (allowed > 0 && (revents & (POLLIN | POLLERR | POLLHUP))) {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(allowed));
-    const ssize_t n = ::recv(c.fd, buffer.data(), buffer.size(), 0);
+    buffer_.resize(static_cast<std::size_t>(allowed));
+    const ssize_t n = ::recv(c.fd, buffer_.data(), buffer_.size(), 0);
     if (n > 0) {
-      buffer.resize(static_cast<std::size_t>(n));
-      printer.Feed(buffer);
+      printer.Feed({buffer_.data(), static_cast<std::size_t>(n)});
       const bool wasStalled = c.intake.Stalled();
       const Intake::Ending ending = c.intake.Took(n, Clock::now());
       if (ending != Intake::Ending::kNone) {
@@ -192,6 +192,12 @@ void TcpPort::Run(Printer& printer, Emulator& model) {
     printer.Close("closed as the emulator ended");
   }
   for (const Waiting& w : waiting) ::close(w.fd);
+  if (!waiting.empty()) {
+    printer.Tell("closed",
+                 std::to_string(waiting.size()) +
+                     " connections that sent nothing closed as the emulator ended",
+                 {{"waiting", waiting.size()}});
+  }
 }
 
 }  // namespace

@@ -63,6 +63,14 @@ void Delete(Store& store, const std::string& name, long long& held, Size size) {
 long long FormSize(const std::shared_ptr<const std::vector<Item>>& form) {
   return static_cast<long long>(form->size()) + 1;
 }
+long long ItemBytes(const Item& item) {
+  return static_cast<long long>(item.text.size()) + static_cast<long long>(item.payload.size());
+}
+long long FormBytes(const std::shared_ptr<const std::vector<Item>>& form) {
+  long long bytes = 0;
+  for (const Item& item : *form) bytes += ItemBytes(item);
+  return bytes;
+}
 long long GraphicSize(const Image& graphic) { return static_cast<long long>(graphic.ink.size()); }
 
 // A graphic whose dots count in `held` for as long as the store or a
@@ -99,19 +107,46 @@ std::string Shown(const std::string& text) {
 
 }  // namespace
 
+void Printer::Add(int line, std::optional<Field> field) {
+  if (!field) return;
+  const std::size_t bytes = FieldBytes(*field);
+  if (elements_.size() >= kMaxFields || bytes > options_.maxInput - bufferBytes_) {
+    if (!bufferFull_)
+      notes_.Warn(line, "the image buffer holds at most " + std::to_string(kMaxFields) +
+                            " fields and " + std::to_string(options_.maxInput) +
+                            " bytes of their data: this one and the next are left out until it "
+                            "is cleared");
+    bufferFull_ = true;
+    return;
+  }
+  bufferBytes_ += bytes;
+  elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}, originX_, originY_});
+}
+
+// FK: one stored form, or "*" for all.
+void Printer::DeleteForms(const std::string& name) {
+  Delete(state_.forms, name, formCommands_, [this](const auto& form) {
+    formBytes_ -= FormBytes(form);
+    return FormSize(form);
+  });
+}
+
 // A line between FS and FE: stored in the form, or the form stored at FE.
 void Printer::Record(const Item& item, Kind kind) {
   if (kind == Kind::kFormStart)
     return Skip(item, "a form cannot be stored inside the form \"" + formName_ + "\"");
-  // The forms' commands in all have a bound; a form past it is not stored.
+  // The forms' commands and their bytes in all have a bound; a form past it
+  // is not stored.
   const auto size = static_cast<long long>(formItems_.size()) + 1;  // with the form itself
   if (kind != Kind::kFormEnd) {
-    if (formTooLong_ || size + 1 > formRoom_) {
+    const long long bytes = ItemBytes(item);
+    if (formTooLong_ || size + 1 > formRoom_ || bytes > formBytesRoom_ - formItemBytes_) {
       formTooLong_ = true;
       formItems_.clear();
       return;
     }
     formItems_.push_back(item);
+    formItemBytes_ += bytes;
     return;
   }
   recording_ = false;
@@ -119,12 +154,14 @@ void Printer::Record(const Item& item, Kind kind) {
     formTooLong_ = false;
     formItems_.clear();
     return Skip(item, "the form \"" + formName_ + "\" is not stored: forms hold at most " +
-                          std::to_string(kMaxFormCommands) + " commands in all");
+                          std::to_string(kMaxFormCommands) + " commands and " +
+                          std::to_string(options_.maxInput) + " bytes in all");
   }
-  Delete(state_.forms, formName_, formCommands_, FormSize);
+  DeleteForms(formName_);
   auto form = std::make_shared<const std::vector<Item>>(std::move(formItems_));
   formItems_.clear();
   formCommands_ += FormSize(form);
+  formBytes_ += formItemBytes_;
   state_.forms[formName_] = std::move(form);
 }
 
@@ -245,7 +282,7 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
     case Kind::kFormDelete: {
       std::string name;
       if (!Name(c.args, &name)) return Skip(item, "expected " + std::string(c.word) + "\"name\"");
-      if (c.kind == Kind::kFormDelete) return Delete(state_.forms, name, formCommands_, FormSize);
+      if (c.kind == Kind::kFormDelete) return DeleteForms(name);
       // A graphic's dots are given back once no placement holds it either.
       if (name == "*") return state_.graphics.clear();
       state_.graphics.erase(name);
@@ -262,8 +299,12 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
       formName_ = name;
       formLine_ = item.line;
       formRoom_ = kMaxFormCommands - formCommands_;
-      if (const auto old = state_.forms.find(name); old != state_.forms.end())
+      formBytesRoom_ = static_cast<long long>(options_.maxInput) - formBytes_;
+      formItemBytes_ = 0;
+      if (const auto old = state_.forms.find(name); old != state_.forms.end()) {
         formRoom_ += FormSize(old->second);
+        formBytesRoom_ += FormBytes(old->second);
+      }
       return;
     }
     case Kind::kFormEnd:

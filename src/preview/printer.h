@@ -73,19 +73,12 @@ class Printer {
   int InDots(int dots) const {
     return static_cast<int>((static_cast<long long>(dots) * dpi_ + kDefaultDpi / 2) / kDefaultDpi);
   }
-  void Add(int line, std::optional<Field> field) {
-    if (!field) return;
-    if (elements_.size() >= kMaxFields) {
-      if (!bufferFull_)
-        notes_.Warn(line, "the image buffer holds at most " + std::to_string(kMaxFields) +
-                              " fields: this one and the next are left out until it is cleared");
-      bufferFull_ = true;
-      return;
-    }
-    elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}, originX_, originY_});
-  }
+  // The buffer holds a bounded number of fields and bytes of their data.
+  void Add(int line, std::optional<Field> field);
+  void DeleteForms(const std::string& name);
   void ClearBuffer() {
     elements_.clear();
+    bufferBytes_ = 0;
     budget_.ReleaseAll();
     bufferFull_ = false;
     state_.variables.clear();
@@ -111,6 +104,7 @@ class Printer {
   PrinterState state_;
   std::vector<Element> elements_;  // the image buffer
   bool bufferFull_ = false;
+  std::size_t bufferBytes_ = 0;  // of the fields' data
   bool labelsFull_ = false;
   bool session_ = false;
   int unknownLines_ = 0;
@@ -118,7 +112,10 @@ class Printer {
   std::vector<std::string> recalling_;  // the forms being recalled, outermost first
   long long recalledLeft_ = kMaxRecalledCommands;
   long long recalledBytesLeft_ = kMaxRecalledBytes;
-  long long formCommands_ = 0;  // held by the stored forms
+  long long formCommands_ = 0;   // held by the stored forms
+  long long formBytes_ = 0;      // their commands' bytes
+  long long formBytesRoom_ = 0;  // bytes the form being stored may take
+  long long formItemBytes_ = 0;  // and has taken
   bool recording_ = false;
   bool formTooLong_ = false;
   long long formRoom_ = 0;  // commands the form being stored may take, itself counted

@@ -5,6 +5,7 @@
 #include "preview/session.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@ namespace {
 // Notes kept per list between two printed label sets: more than any job
 // written for the printer has, and room for a run of noise.
 constexpr std::size_t kMaxNotes = 2000;
+constexpr bool kHeld = true;
 
 bool IsPrintable(char c) { return c >= 0x20 && c <= 0x7E; }
 
@@ -46,13 +48,27 @@ class Session::Impl {
   void Feed(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
     fed_ += static_cast<long long>(bytes.size());
-    const bool met = !waiting_ || Met(bytes);
-    pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (met || pending_.size() >= options_.maxInput || unread_ > 0 || skipLine_) Run(false);
+    bool held = false;
+    bool met = false;
+    // Memory running out drops the bytes held, or the command being read,
+    // and the reading goes on after them.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const bool ran = Guarded(held, [&] {
+        if (!held) {
+          met = !waiting_ || Met(bytes);
+          pending_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+          held = true;
+        }
+        if (met || pending_.size() >= bound_ || unread_ > 0 || skipLine_) Run(false);
+      });
+      if (ran) return;
+      met = true;
+    }
   }
 
   void Finish() {
-    Run(true);
+    for (int attempt = 0; attempt < 3; ++attempt)
+      if (Guarded(kHeld, [&] { Run(true); })) break;
     printer_.Finish(0);
   }
 
@@ -90,36 +106,58 @@ class Session::Impl {
   // the end); a command past the bound is read as far as it goes.
   void Run(bool final) {
     waiting_ = false;
-    try {
-      for (;;) {
-        SkipPending();
-        if (pending_.empty()) return;
-        Reader reader(Bytes(pending_), !final, false, options_.maxInput);
-        std::size_t done = 0;
-        const Step step = Interpret(reader, final, &done);
-        Consume(done);
-        if (wait_.size != SIZE_MAX) wait_.size -= done;
-        if (step == Step::kEnd) return;
-        if (step == Step::kUnread) continue;
-        if (pending_.size() < options_.maxInput) {
-          waiting_ = true;
-          return;
-        }
-        ReadCut();
+    for (;;) {
+      SkipPending();
+      if (pending_.empty()) return;
+      ran_ = 0;
+      Reader reader(Bytes(pending_), !final, false, bound_);
+      std::size_t done = 0;
+      const Step step = Interpret(reader, final, &done);
+      Consume(done);
+      ran_ = 0;
+      if (wait_.size != SIZE_MAX) wait_.size -= done;
+      if (step == Step::kEnd) return;
+      if (step == Step::kUnread) continue;
+      if (pending_.size() < bound_) {
+        waiting_ = true;
+        return;
       }
-    } catch (const std::bad_alloc&) {
-      // What could not be held is dropped; the printer goes on with the next bytes.
-      printer_.Noted().Warn(lastLine_ + 1, "memory ran out: " + std::to_string(pending_.size()) +
-                                               " bytes received are not read");
-      Consume(pending_.size());
+      ReadCut();
     }
   }
+
+  // False when memory ran out: `held` when the bytes fed are held, and the
+  // command being read is dropped, else the bytes held are.
+  template <class Work>
+  bool Guarded(const bool& held, const Work& work) {
+    try {
+      work();
+      return true;
+    } catch (const std::bad_alloc&) {
+      waiting_ = false;
+      unread_ = 0;
+      const long long line = linesBefore_ + LinesIn(ran_) + 1;
+      Consume(held ? ran_ : pending_.size());
+      skipLine_ = held;
+      SkipPending();
+      try {
+        printer_.Noted().Warn(Line(line), held ? "memory ran out: the command is not read"
+                                               : "memory ran out: the bytes received before "
+                                                 "are not read");
+      } catch (const std::bad_alloc&) {
+      }
+      return false;
+    }
+  }
+
+  // Line numbers stay at the largest an int holds.
+  static int Line(long long n) { return static_cast<int>(std::min<long long>(n, INT_MAX)); }
 
   // Runs the commands `reader` completes; `done` gets the bytes taken.
   Step Interpret(Reader& reader, bool final, std::size_t* done) {
     const LineSource lines = [&](Item& value) {
       if (!reader.NextLine(value)) return false;
-      value.line += linesBefore_;
+      value.line = Line(value.line + linesBefore_);
       return true;
     };
     Item item;
@@ -143,7 +181,7 @@ class Session::Impl {
         return Step::kWait;
       }
       Execute(item, lines);
-      *done = reader.Position();
+      *done = ran_ = reader.Position();
       if (reader.Unread() > 0) {
         unread_ = reader.Unread();
         return Step::kUnread;
@@ -154,7 +192,7 @@ class Session::Impl {
   // The waiting command has reached the bound: read as the end of a stream
   // cut there, the rest of it skipped.
   void ReadCut() {
-    const std::size_t bound = options_.maxInput;
+    const std::size_t bound = bound_;
     Reader reader(Bytes(pending_).first(bound), false, true, bound);
     Item item;
     if (reader.Take(item) != Reader::Read::kItem) return Consume(reader.Position());
@@ -170,7 +208,7 @@ class Session::Impl {
   }
 
   void Execute(Item& item, const LineSource& lines) {
-    item.line += linesBefore_;
+    item.line = Line(item.line + linesBefore_);
     lastLine_ = item.line;
     printer_.BeginCommand();
     printer_.Execute(item, lines, 0);
@@ -202,9 +240,16 @@ class Session::Impl {
     }
   }
 
+  long long LinesIn(std::size_t n) const {
+    return std::count(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n), '\n');
+  }
+
   void Consume(std::size_t n) {
-    linesBefore_ += static_cast<int>(std::count(pending_.begin(), pending_.begin() + n, '\n'));
+    linesBefore_ += LinesIn(n);
     pending_.erase(0, n);
+    // The room a long command took is given back once it has run.
+    if (pending_.capacity() > (std::size_t{1} << 20) && pending_.size() < pending_.capacity() / 4)
+      pending_.shrink_to_fit();
   }
 
   std::string DroppedNote() const {
@@ -235,10 +280,12 @@ class Session::Impl {
 
   SessionSink sink_;
   const Options options_;
+  const std::size_t bound_ = std::max<std::size_t>(options_.maxInput, 1);  // bytes of a command
   const LabelSink printerSink_;
   Printer printer_;
-  std::string pending_;  // received, not yet interpreted
-  int linesBefore_ = 0;  // line ends before pending_
+  std::string pending_;        // received, not yet interpreted
+  long long linesBefore_ = 0;  // line ends before pending_
+  std::size_t ran_ = 0;        // bytes of pending_ whose commands have run
   bool waiting_ = false;
   Wait wait_;
   unsigned long long unread_ = 0;  // raw bytes of a command past the bound still to skip

@@ -48,7 +48,8 @@ using SessionSink = std::function<void(const Image&, const PrintedLabel&)>;
 //   reported until a label is printed, and every command is still read.
 // - At most 2000 notes of each kind are kept between two printed label
 //   sets; past that they are counted.
-// The sink is called from Feed or Finish; it must not feed the session.
+// The sink is called from Feed or Finish; it must not feed the session. One
+// thread at a time may use a session: a printer's ports take turns.
 // Never throws for any input: memory running out is a warning and the bytes
 // held are dropped.
 class Session {
@@ -70,8 +71,8 @@ class Session {
   long long LabelsPrinted() const;
   // Notes not tied to a printed label so far (e.g. after the last print).
   std::vector<Note> PendingWarnings() const;
-  // All the notes since the last label set drawn (`info` empty), the lines
-  // read since then.
+  // All the notes since the last label set drawn (`info` empty), and the
+  // lines read since then (firstLine > lastLine when there are none).
   PrintedLabel PendingNotes() const;
 
  private:

@@ -115,7 +115,7 @@ Reader::Answer Reader::CommandAt(std::size_t pos) {
   // it stops (at LF, or at a CR before LF or the end), else the text before
   // raw bytes, where only a bitmap header comes.
   const std::size_t stop = UnprintableFrom(pos);
-  if (more_ && stop == n) return waitFor(n + 1, true);
+  if (more_ && stop == n) return waitFor(SIZE_MAX, true);
   if (more_ && s_[stop] == '\r' && stop + 1 == n) return waitFor(n + 1);
   const std::string_view text(reinterpret_cast<const char*>(s_.data()) + pos, stop - pos);
   bool known = false;
@@ -176,7 +176,7 @@ Reader::Read Reader::TakeAt(Item& item) {
         line.find('"') == std::string_view::npos) {
       if (more_ && pos_ >= s_.size()) return WaitFor(pos_ + 1);
       if (pos_ >= s_.size()) return Read::kItem;
-      const char lead = kind == Kind::kVariable ? '"' : ',';
+      const std::uint8_t lead = kind == Kind::kVariable ? '"' : ',';
       if (s_[pos_] != lead) return Read::kItem;
       if (more_ && !LineEnds(pos_)) return WaitFor(SIZE_MAX, true);
       std::size_t after = 0;

@@ -3,11 +3,10 @@
 // never sends, a line of a megabyte, 100 MB of random bytes. It keeps
 // serving the others, says what it could not read, and ends cleanly.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <random>
 #include <regex>
@@ -26,7 +25,8 @@ using namespace std::chrono_literals;
 int Connect(const std::string& address) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1))));
+  to.sin_port =
+      htons(static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1))));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
@@ -61,8 +61,8 @@ TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCo
   ASSERT_GE(idle, 0);
 
   // 64 at once, each a label of its own.
-  std::vector<int> many;
-  for (int i = 0; i < 64; ++i) many.push_back(Connect(address));
+  std::vector<int> many(64);
+  for (int& fd : many) fd = Connect(address);
   for (int i = 0; i < 64; ++i) {
     ASSERT_GE(many[i], 0);
     EXPECT_TRUE(SendAll(many[i], Label("C" + std::to_string(i))));
@@ -70,12 +70,13 @@ TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCo
   }
   EXPECT_TRUE(emulator.WaitLine("^printer 1 label 64: 200x60 dots"));
 
-  // A line of a megabyte, then a label in the same connection.
+  // A line of a megabyte (read whole: a command may hold 64 MiB), then a
+  // label in the same connection.
   int fd = Connect(address);
   EXPECT_TRUE(SendAll(fd, "T10,10,0,2,1,1,N,\"" + std::string(1 << 20, 'A') + "\"\r\n" +
                               Label("after the long line")));
   ::close(fd);
-  EXPECT_TRUE(emulator.WaitLine("^printer 1 label 65: 200x60 dots, 1 copy, [1-9]\\d* warning"));
+  EXPECT_TRUE(emulator.WaitLine("^printer 1 label 65: 200x60 dots, 1 copy"));
 
   // 100 MB of random bytes (the same every run), then a connection after it
   // that is still served.
@@ -89,8 +90,8 @@ TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCo
   }
   EXPECT_TRUE(sent);
   ::close(fd);
-  EXPECT_TRUE(emulator.WaitLine("connection 66: closed by the peer after 104857600 bytes", nullptr,
-                                300s));
+  EXPECT_TRUE(
+      emulator.WaitLine("connection 66: closed by the peer after 104857600 bytes", nullptr, 300s));
   EXPECT_TRUE(emulator.WaitLine("^printer 1 connection 66: \\d+ warnings with no label printed"));
   fd = Connect(address);
   EXPECT_TRUE(SendAll(fd, Label("last")));

@@ -33,10 +33,10 @@ std::string Block() {
 }
 
 enum class Expect {
-  kCancelled,     // a cancel code
-  kClosed,        // -1029
-  kEveryByte,     // 0, and the printer received every byte
-  kOpenFails,     // OpenPort -1001
+  kCancelled,  // a cancel code
+  kClosed,     // -1029
+  kEveryByte,  // 0, and the printer received every byte
+  kOpenFails,  // OpenPort -1001
 };
 
 class EmulateFaultsTest : public TempDirTest {};
@@ -51,14 +51,26 @@ TEST_F(EmulateFaultsTest, EachFaultMeetsTheLibrarysOwnCodes) {
     Expect expect;
   } kCases[] = {
       {"stall, Cancel", {"--fault", "stall-after=30000"}, "0", true, 1000, Expect::kCancelled},
-      {"stall, stall limit", {"--fault", "stall-after=30000"}, "1", false, 1000,
+      {"stall, stall limit",
+       {"--fault", "stall-after=30000"},
+       "1",
+       false,
+       1000,
        Expect::kCancelled},
-      {"stall, resumed", {"--fault", "stall-after=15000", "--fault", "resume-after=1"}, "10",
-       false, 4, Expect::kEveryByte},
+      {"stall, resumed",
+       {"--fault", "stall-after=15000", "--fault", "resume-after=1"},
+       "10",
+       false,
+       4,
+       Expect::kEveryByte},
       {"close", {"--fault", "close-after=50000"}, "0", false, 1000, Expect::kClosed},
       {"reset", {"--fault", "1:reset-after=50000"}, "0", false, 1000, Expect::kClosed},
       {"slow", {"--fault", "slow=9600"}, "10", false, 3, Expect::kEveryByte},
-      {"serial line at 38400 baud", {"--serial", "--baud", "38400"}, "10", false, 1,
+      {"serial line at 38400 baud",
+       {"--serial", "--baud", "38400"},
+       "10",
+       false,
+       1,
        Expect::kEveryByte},
       {"refuse", {"--fault", "refuse"}, "0", false, 1, Expect::kOpenFails},
   };
@@ -97,7 +109,7 @@ TEST_F(EmulateFaultsTest, EachFaultMeetsTheLibrarysOwnCodes) {
     int result = 0;
     int sent = 0;
     {
-      const HangGuard guard(60s);  // a send that never ends is cancelled: a code unlike -1029
+      HangGuard guard(60s);  // a send that never ends is cancelled: a code unlike -1029
       for (; sent < c.blocks && result == 0; ++sent)
         result = Pulse(block.data(), static_cast<int>(block.size()), 0);
       EXPECT_FALSE(guard.Pressed());
@@ -118,8 +130,8 @@ TEST_F(EmulateFaultsTest, EachFaultMeetsTheLibrarysOwnCodes) {
           EXPECT_TRUE(emulator.WaitLine("closed by the peer after " +
                                         std::to_string(c.blocks * block.size()) + " bytes"));
         } else {
-          EXPECT_TRUE(WaitFor([&] { return ReceivedStream(out / "p1").size() == c.blocks * block.size(); },
-                              10s));
+          EXPECT_TRUE(WaitFor(
+              [&] { return ReceivedStream(out / "p1").size() == c.blocks * block.size(); }, 10s));
         }
         EXPECT_TRUE(ReceivedStream(out / "p1") == [&] {
           std::string all;
