@@ -23,7 +23,7 @@ namespace {
 
 // Every event stream holds a thread: enough for the most streams and as
 // many requests beside them.
-constexpr std::size_t kThreads = 2 * EventHub::kMostStreams;
+constexpr std::size_t kThreads = 2 * std::size_t{EventHub::kMostStreams};
 constexpr std::size_t kMostFileBytes = 256 << 20;
 
 // A whole decimal number that fits, else nothing.
