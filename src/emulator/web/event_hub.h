@@ -39,7 +39,7 @@ class EventHub {
   std::shared_ptr<Stream> Open();
 
   static constexpr int kMostStreams = 8;
-  static constexpr std::size_t kKeptEvents = 1000;
+  static constexpr std::size_t kKeptEvents = 256;
   static constexpr std::chrono::seconds kTick{1};        // how often bytes counts are looked at
   static constexpr std::chrono::seconds kHeartbeat{10};  // how long a stream stays silent
 

@@ -38,7 +38,9 @@ nlohmann::json LabelJson(const Label& label) {
                           ? nlohmann::json()
                           : nlohmann::json("/labels/" + std::to_string(label.id) + ".png")},
           {"warnings", warnings},
-          {"commands", label.commands}};
+          {"commands", label.commands.substr(0, kShownCommands)},
+          {"commandsBytes", label.commands.size()},
+          {"commandsCut", label.commands.size() > kShownCommands}};
 }
 
 std::string LabelsJson(const std::vector<Label>& labels) {

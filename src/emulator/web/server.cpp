@@ -149,12 +149,22 @@ void Server::Route() {
   });
   http_->Get("/api/labels", [this](const Request& req, Response& res) {
     long long after = 0;
+    std::size_t limit = Emulator::kKeptLabels;
     if (req.has_param("after")) {
       const auto n = Number<long long>(req.get_param_value("after"));
       if (!n) return Refuse(res, 400, "after: not a label's id");
       after = *n;
     }
-    res.set_content(LabelsJson(model_.Labels(after)), "application/json");
+    if (req.has_param("limit")) {
+      const auto n = Number<std::size_t>(req.get_param_value("limit"));
+      if (!n || *n == 0) return Refuse(res, 400, "limit: not a number of labels from 1");
+      limit = *n;
+    }
+    std::vector<Label> labels = model_.Labels(after);
+    // The newest of them.
+    if (labels.size() > limit)
+      labels.erase(labels.begin(), labels.end() - static_cast<std::ptrdiff_t>(limit));
+    res.set_content(LabelsJson(labels), "application/json");
   });
   // A picture by the label's id alone; the file is the one the model names.
   http_->Get(R"(/labels/(\d+)\.png)", [this](const Request& req, Response& res) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "emulator/web/own_host.h"
+#include "emulator/web/page_json.h"
 #include "emulator/web/server.h"
 #include "support/capture.h"
 
@@ -75,7 +76,7 @@ class WebServerTest : public TempDirTest {
     server_.reset();
     TempDirTest::TearDown();
   }
-  void AddLabel(const std::string& png) {
+  void AddLabel(const std::string& png, std::string commands = "N\r\nXY\r\nP1\r\n") {
     emulator::Label label;
     label.printer = 1;
     label.number = ++labels_;
@@ -83,7 +84,7 @@ class WebServerTest : public TempDirTest {
     label.height = 4;
     label.png = png;
     label.report = R"({"warnings": [{"line": 3, "text": "unknown command"}]})";
-    label.commands = "N\r\nXY\r\nP1\r\n";
+    label.commands = std::move(commands);
     model_->AddLabel(label, {"label", 1, 0, "label", {}});
   }
   httplib::Client Client() {
@@ -122,6 +123,8 @@ TEST_F(WebServerTest, ServesLabelsByIdAloneAndTakesChangesFromItsOwnPageAlone) {
       {"GET", "/000001.png", {}, 404},
       {"GET", "/api/labels?after=x", {}, 400},
       {"GET", "/api/labels?after=99999999999999999999999", {}, 400},
+      {"GET", "/api/labels?limit=0", {}, 400},
+      {"GET", "/api/labels?limit=-1", {}, 400},
       // Changes by POST alone, from the page's own origin alone.
       {"GET", "/api/clear", {}, 404},
       {"POST", "/api/clear", {}, 403},
@@ -158,14 +161,25 @@ TEST_F(WebServerTest, ServesLabelsByIdAloneAndTakesChangesFromItsOwnPageAlone) {
   EXPECT_EQ(picture->body, kPicture);
   EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
 
-  const httplib::Result after = client.Get("/api/labels?after=1");
-  ASSERT_TRUE(after);
-  const nlohmann::json labels = nlohmann::json::parse(after->body);
-  ASSERT_EQ(labels.size(), 1u);
-  EXPECT_EQ(labels[0]["id"], 2);
-  EXPECT_TRUE(labels[0]["picture"].is_null());
-  EXPECT_EQ(labels[0]["warnings"][0]["line"], 3);
-  EXPECT_EQ(labels[0]["commands"], "N\r\nXY\r\nP1\r\n");
+  // After an id, or the newest few.
+  for (const char* query : {"/api/labels?after=1", "/api/labels?limit=1"}) {
+    SCOPED_TRACE(query);
+    const httplib::Result after = client.Get(query);
+    ASSERT_TRUE(after);
+    const nlohmann::json labels = nlohmann::json::parse(after->body);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]["id"], 2);
+    EXPECT_TRUE(labels[0]["picture"].is_null());
+    EXPECT_EQ(labels[0]["warnings"][0]["line"], 3);
+    EXPECT_EQ(labels[0]["commands"], "N\r\nXY\r\nP1\r\n");
+    EXPECT_FALSE(labels[0]["commandsCut"]);
+  }
+  // A label's commands as far as a page shows them, in JSON whatever their bytes.
+  AddLabel("", std::string(emulator::web::kShownCommands, '\xff') + "P1\r\n");
+  const nlohmann::json big = nlohmann::json::parse(client.Get("/api/labels?after=2")->body)[0];
+  EXPECT_TRUE(big["commandsCut"]);
+  EXPECT_EQ(big["commandsBytes"], emulator::web::kShownCommands + 4);
+  EXPECT_TRUE(big["commands"].get<std::string>().starts_with("\xEF\xBF\xBD"));  // U+FFFD
 
   const httplib::Headers origin = {{"Origin", own}};
   ASSERT_TRUE(client.Post("/api/printers/1/pause", origin, "", "text/plain"));

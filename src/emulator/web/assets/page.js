@@ -6,6 +6,7 @@
 const gallery = document.getElementById("gallery");
 const printersBody = document.querySelector("#printers tbody");
 const link = document.getElementById("link");
+const MOST_SHOWN = 500;   // labels on the page: the newest
 const shown = new Set();  // the ids of the labels on the page
 let lastId = 0;
 
@@ -47,8 +48,10 @@ function labelCard(label) {
     card.append(list);
   }
   const lines = label.commands.split("\n").filter((l) => l.length).length;
-  card.append(element("details", {class: "commands"},
-                      element("summary", {text: "commands (" + plural(lines, "line", "lines") + ")"}),
+  const cut = label.commandsCut;
+  const summary = "commands (" + (cut ? "the first " : "") + plural(lines, "line", "lines") +
+      (cut ? " of " + label.commandsBytes + " bytes" : "") + ")";
+  card.append(element("details", {class: "commands"}, element("summary", {text: summary}),
                       element("pre", {text: label.commands})));
   return card;
 }
@@ -61,6 +64,10 @@ function addLabel(label) {
   // Newest first: before the first card with a smaller id.
   const after = [...gallery.children].find((c) => Number(c.dataset.labelId) < label.id);
   gallery.insertBefore(card, after || null);
+  while (gallery.children.length > MOST_SHOWN) {
+    shown.delete(Number(gallery.lastElementChild.dataset.labelId));
+    gallery.lastElementChild.remove();
+  }
   updateCount();
 }
 
@@ -89,7 +96,7 @@ function showPrinters(printers) {
 }
 
 async function readMissed() {
-  const response = await fetch("/api/labels?after=" + lastId);
+  const response = await fetch("/api/labels?limit=" + MOST_SHOWN + "&after=" + lastId);
   for (const label of await response.json()) addLabel(label);
 }
 
