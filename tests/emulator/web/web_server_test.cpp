@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "emulator/web/event_hub.h"
 #include "emulator/web/own_host.h"
 #include "emulator/web/page_json.h"
 #include "emulator/web/server.h"
@@ -194,40 +200,70 @@ TEST_F(WebServerTest, ServesLabelsByIdAloneAndTakesChangesFromItsOwnPageAlone) {
   EXPECT_EQ(client.Get("/labels/1.png")->status, 404);
 }
 
+// A client of the event stream on a thread of its own, until the stream ends.
+class EventReader {
+ public:
+  explicit EventReader(int port) {
+    thread_ = std::thread([this, port] {
+      httplib::Client client("127.0.0.1", port);
+      const httplib::Result result =
+          client.Get("/api/events", [&](const char* data, std::size_t length) {
+            const std::lock_guard lock(mutex_);
+            received_.append(data, length);
+            cv_.notify_all();
+            return true;
+          });
+      const std::lock_guard lock(mutex_);
+      status_ = result ? result->status : -1;
+      cv_.notify_all();
+    });
+  }
+  ~EventReader() { thread_.join(); }
+  // Whether `what` came within 10 s.
+  bool Wait(const std::string& what) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::seconds(10),
+                        [&] { return received_.find(what) != std::string::npos; });
+  }
+  // The stream's status once it ended (-1: it failed), waited for.
+  int Status() {
+    std::unique_lock lock(mutex_);
+    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return status_ != 0; });
+    return status_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::string received_;
+  int status_ = 0;
+  std::thread thread_;
+};
+
 TEST_F(WebServerTest, EventsTellLabelsAndPrintersAndEndWhenTheServerStops) {
-  std::string received;
-  std::mutex mutex;
-  std::condition_variable cv;
-  int status = 0;  // the stream's, once it ended; -1: it failed
-  std::thread reader([&] {
-    httplib::Client client = Client();
-    const httplib::Result result =
-        client.Get("/api/events", [&](const char* data, std::size_t length) {
-          const std::lock_guard lock(mutex);
-          received.append(data, length);
-          cv.notify_all();
-          return true;
-        });
-    status = result ? result->status : -1;
-  });
-  const auto wait = [&](const std::string& what) {
-    std::unique_lock lock(mutex);
-    return cv.wait_for(lock, std::chrono::seconds(10),
-                       [&] { return received.find(what) != std::string::npos; });
-  };
+  std::vector<std::unique_ptr<EventReader>> readers;
+  readers.push_back(std::make_unique<EventReader>(server_->Port()));
+  EventReader& reader = *readers.front();
   // The printers' status first, then what happens.
-  ASSERT_TRUE(wait("event: printers\ndata: [{"));
+  ASSERT_TRUE(reader.Wait("event: printers\ndata: [{"));
   AddLabel("");
-  EXPECT_TRUE(wait("event: label\nid: 3\ndata: {"));
+  EXPECT_TRUE(reader.Wait("event: label\nid: 3\ndata: {"));
   model_->Pause(1);
-  EXPECT_TRUE(wait("\"paused\":true"));
-  // Other requests are served while a stream is open.
+  EXPECT_TRUE(reader.Wait("\"paused\":true"));
+
+  // Each stream holds one of the server's threads: beyond the most, one is
+  // refused, and other requests are still served.
+  while (readers.size() < emulator::web::EventHub::kMostStreams) {
+    readers.push_back(std::make_unique<EventReader>(server_->Port()));
+    ASSERT_TRUE(readers.back()->Wait("event: printers"));
+  }
+  EventReader refused(server_->Port());
+  EXPECT_EQ(refused.Status(), 503);
   EXPECT_EQ(Client().Get("/api/printers")->status, 200);
 
-  // Stopped with the stream open: it ends, whole.
+  // Stopped with the streams open: each ends, whole.
   server_->Stop();
-  reader.join();
-  EXPECT_EQ(status, 200);
+  for (const auto& r : readers) EXPECT_EQ(r->Status(), 200);
   EXPECT_FALSE(Client().Get("/api/printers"));
 }
 
