@@ -6,7 +6,8 @@
 // page still open.
 //
 // node page_test.mjs ZVXLAB WORKDIR [SCREENSHOT]; exits 77 (skipped) when
-// there is no Chromium. SCREENSHOT: where the page's screenshot is copied
+// there is no Chromium. A run's files go to a new folder in WORKDIR, removed
+// when it passed. SCREENSHOT: where the page's screenshot is copied
 // (docs/emulator-page.png for the README).
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -216,6 +217,8 @@ try {
   assert.deepEqual(end, { code: 0, signal: null });
   assert.match(lines.at(-1), /^stopped by SIGTERM: 3 labels$/);
   await page.waitForSelector('#link:not([data-state="live"])');
+  // Kept only when something failed, to be looked at.
+  fs.rmSync(out, { recursive: true, force: true });
   console.log("page_test: 1 passed, 0 failed");
 } catch (e) {
   console.error(e);
