@@ -89,7 +89,8 @@ function showPrinters(printers) {
                    element("td", {class: "number", text: p.connections}),
                    element("td", {class: "number labels", text: p.labels}),
                    element("td", {text: p.connected ? "connected" : "idle"}),
-                   element("td", {class: "fault", text: p.faultState}),
+                   element("td", {class: "fault", "data-active": p.faultState !== "",
+                                  text: [p.faults, p.faultState].filter((t) => t).join(": ")}),
                    element("td", {class: "reading", text: p.paused ? "paused" : "reading"}),
                    element("td", {}, button));
   }));
