@@ -39,13 +39,13 @@ TEST(WebOwnHostTest, OnlyThisServersNamesAndPortAndItsOwnOrigin) {
       {"LocalHost:8080", "127.0.0.1", 8080, true},
       {"[::1]:8080", "::1", 8080, true},
       {"192.0.2.7:8080", "0.0.0.0", 8080, true},  // an address is no name to rebind
-      {"printers.example:8080", "printers.example", 8080, true},
+      {"labelhost:8080", "labelhost", 8080, true},
       {"127.0.0.1:80", "127.0.0.1", 80, true},
       {"127.0.0.1", "127.0.0.1", 80, true},
       {"127.0.0.1", "127.0.0.1", 8080, false},
       {"127.0.0.1:8081", "127.0.0.1", 8080, false},
-      {"attacker.example:8080", "127.0.0.1", 8080, false},
-      {"localhost.attacker.example:8080", "127.0.0.1", 8080, false},
+      {"elsewhere:8080", "127.0.0.1", 8080, false},
+      {"localhost.elsewhere:8080", "127.0.0.1", 8080, false},
       {"[::1]", "::1", 8080, false},
       {"", "127.0.0.1", 8080, false},
       {":8080", "127.0.0.1", 8080, false},
@@ -55,7 +55,7 @@ TEST(WebOwnHostTest, OnlyThisServersNamesAndPortAndItsOwnOrigin) {
   EXPECT_TRUE(OwnOrigin("http://127.0.0.1:8080", "127.0.0.1:8080"));
   EXPECT_TRUE(OwnOrigin("http://LOCALHOST:8080", "localhost:8080"));
   for (const char* origin : {"", "null", "http://127.0.0.1:8081", "https://127.0.0.1:8080",
-                             "http://attacker.example", "http://127.0.0.1:8080/"})
+                             "http://elsewhere", "http://127.0.0.1:8080/"})
     EXPECT_FALSE(OwnOrigin(origin, "127.0.0.1:8080")) << origin;
 }
 
@@ -134,7 +134,7 @@ TEST_F(WebServerTest, ServesLabelsByIdAloneAndTakesChangesFromItsOwnPageAlone) {
       // Changes by POST alone, from the page's own origin alone.
       {"GET", "/api/clear", {}, 404},
       {"POST", "/api/clear", {}, 403},
-      {"POST", "/api/clear", {{"Origin", "http://attacker.example"}}, 403},
+      {"POST", "/api/clear", {{"Origin", "http://elsewhere"}}, 403},
       {"POST", "/api/clear", {{"Origin", own + "1"}}, 403},
       {"POST", "/api/clear", {{"Origin", "null"}}, 403},
       {"POST", "/api/printers/1/pause", {}, 403},
@@ -145,7 +145,7 @@ TEST_F(WebServerTest, ServesLabelsByIdAloneAndTakesChangesFromItsOwnPageAlone) {
       // A name pointed at this address by someone else's page.
       {"GET",
        "/api/printers",
-       {{"Host", "attacker.example:" + std::to_string(server_->Port())}},
+       {{"Host", "elsewhere:" + std::to_string(server_->Port())}},
        403},
       {"GET", "/labels/1.png", {{"Host", "127.0.0.1:1"}}, 403},
   };
