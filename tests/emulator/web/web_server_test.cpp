@@ -143,10 +143,7 @@ TEST_F(WebServerTest, ServesLabelsByIdAloneAndTakesChangesFromItsOwnPageAlone) {
       {"POST", "/api/printers/99999999999/pause", {{"Origin", own}}, 404},
       {"POST", "/api/printers/1/stop", {{"Origin", own}}, 404},
       // A name pointed at this address by someone else's page.
-      {"GET",
-       "/api/printers",
-       {{"Host", "elsewhere:" + std::to_string(server_->Port())}},
-       403},
+      {"GET", "/api/printers", {{"Host", "elsewhere:" + std::to_string(server_->Port())}}, 403},
       {"GET", "/labels/1.png", {{"Host", "127.0.0.1:1"}}, 403},
   };
   httplib::Client client = Client();
