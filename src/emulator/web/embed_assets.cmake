@@ -5,8 +5,7 @@ set(rows "")
 set(bodies "")
 set(n 0)
 foreach(entry "/|index.html|text/html; charset=utf-8" "/page.js|page.js|text/javascript; charset=utf-8"
-              "/page.css|page.css|text/css; charset=utf-8"
-              "/favicon.svg|favicon.svg|image/svg+xml")
+              "/page.css|page.css|text/css; charset=utf-8")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 path)
   list(GET parts 1 file)

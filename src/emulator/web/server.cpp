@@ -134,7 +134,8 @@ void Server::Route() {
       return Handled::Handled;
     }
     res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Content-Security-Policy", "default-src 'self'; frame-ancestors 'none'");
+    res.set_header("Content-Security-Policy",
+                   "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
     res.set_header("Cache-Control", "no-store");
     return Handled::Unhandled;
   });
