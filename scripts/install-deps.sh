@@ -13,6 +13,8 @@ packages=(
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fontconfig fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   xvfb python3 python3-pil
   libzint-dev zint libpng-dev zlib1g-dev libcairo2-dev libcli11-dev libzxing-dev nlohmann-json3-dev
+  # the emulator's web page, and the browser its test drives
+  libcpp-httplib-dev chromium
   # reading back the preview's PDF and SVG files in tests
   libpoppler-glib-dev librsvg2-dev
   clang clang-tidy libclang-rt-dev
@@ -27,13 +29,26 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ "${#missing[@]}" -eq 0 ]; then
-  echo "install-deps: everything is installed"
-  exit 0
+  echo "install-deps: every Debian package is installed"
+else
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
+# The emulator page's browser test drives Chromium through playwright-core
+# from npm, at the version its package.json pins, into that test's folder
+# (git-ignored; no lock file: none is kept).
+web="$(cd "$(dirname "$0")/.." && pwd)/tests/emulator/web"
+if ! command -v npm >/dev/null; then
+  $SUDO apt-get install -y --no-install-recommends nodejs npm
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ "$(cd "$web" && node -p 'try { require("./node_modules/playwright-core/package.json").version } catch { "" }')" \
+       != "$(cd "$web" && node -p 'require("./package.json").dependencies["playwright-core"]')" ]; then
+  (cd "$web" && npm install --no-package-lock --no-audit --no-fund)
+else
+  echo "install-deps: playwright-core is installed"
+fi

@@ -41,9 +41,10 @@ if ls "$build"/packages/libzvxpreview1_*.deb >/dev/null 2>&1; then
   [[ $(dpkg-deb -f "$build"/packages/libzvxlab1_*.deb Depends) != *libzint* ]] ||
     { echo "libzvxlab1 depends on libzint"; exit 1; }
 fi
-# The tool's preview, where built, writes PNG (libpng), PDF (zlib) and SVG (cairo).
+# The tool's preview, where built, writes PNG (libpng), PDF (zlib) and SVG
+# (cairo); its emulator serves a web page (cpp-httplib).
 if ls "$build"/packages/zvxlab-tools_*.deb >/dev/null 2>&1; then
-  depends_on zvxlab-tools "libpng16-16 " "zlib1g " "libcairo2 "
+  depends_on zvxlab-tools "libpng16-16 " "zlib1g " "libcairo2 " "libcpp-httplib"
 fi
 
 # The tool reads the check's barcodes back with zxing-cpp when it is built

@@ -164,8 +164,8 @@ void TcpPort::Run(Printer& printer, Emulator& model) {
     }
     // The first waiting connection that has something (bytes or its end)
     // is served next; one gone before its turn is let go unseen.
-    const std::size_t before = waiting.size();
-    for (std::size_t i = 0, at = next; i < waiting.size() && at - next < before; ++at) {
+    // Those accepted just now were not polled: they have no entry in fds.
+    for (std::size_t i = 0, at = next; i < waiting.size() && at < fds.size(); ++at) {
       const short r = fds[at].revents;
       if (!current && (r & (POLLIN | POLLHUP | POLLERR))) {
         printer.Open(waiting[i].peer);

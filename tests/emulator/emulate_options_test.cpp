@@ -28,7 +28,7 @@ TEST_F(EmulateOptionsTest, RefusedOptionsSayWhy) {
       {"--tcp 0 --baud 9600", "--baud paces the --serial line"},
       {"--tcp ::1:9100", "in brackets"},
       {"--tcp 127.0.0.1:70000", "PORT from 0 to 65535"},
-      {"--tcp 0 --http 8080", "--http: this build has no web page"},
+      {"--tcp 0 --http 127.0.0.1:web", "--http 127.0.0.1:web: not [HOST:]PORT"},
       {"--tcp 0 --out earlier", "an earlier run's"},
   };
   for (const Case& c : kCases) {

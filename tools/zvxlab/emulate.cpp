@@ -7,6 +7,9 @@
 #include <new>
 
 #include "emulator/run.h"
+#ifdef ZVX_WEB_PAGE
+#include "emulator/web/web_page.h"
+#endif
 #include "subcommands.h"
 
 namespace zvx::tool {
@@ -23,16 +26,24 @@ void AddEmulate(CLI::App& app, int& status) {
   sub->add_option("--baud", config->baud,
                   "The serial line's rate: bytes taken no faster than 10 bits each")
       ->check(CLI::Range(50LL, 4000000LL));
+#ifdef ZVX_WEB_PAGE
+  const emulator::WebPage web = emulator::web::MakeWebPage();
+  sub->add_option("--http", config->http,
+                  "A web page of the labels at [HOST:]PORT (HOST 127.0.0.1 when left out; any "
+                  "other address only when named: the page has no login)");
+#else
+  const emulator::WebPage web;
   sub->add_option("--http", config->http, "A web page at [HOST:]PORT (not in this build)");
+#endif
   sub->add_option("--out", config->out,
                   "The label directory (made if missing); default: a fresh one, named at start");
   sub->add_option("--fault", config->faults,
                   "[N:]stall-after=BYTES, resume-after=SECONDS, close-after=BYTES, "
                   "reset-after=BYTES, slow=BYTES_PER_SECOND or refuse; N: that printer alone");
   sub->add_flag("--json", config->json, "Each line on standard output a JSON object");
-  sub->callback([config, &status] {
+  sub->callback([config, web, &status] {
     try {
-      status = emulator::Run(*config);
+      status = emulator::Run(*config, web);
     } catch (const std::bad_alloc&) {
       std::cerr << "zvxlab emulate: out of memory\n";
       status = 2;
