@@ -44,7 +44,7 @@ fi
 # (git-ignored; no lock file: none is kept).
 web="$(cd "$(dirname "$0")/.." && pwd)/tests/emulator/web"
 if ! command -v npm >/dev/null; then
-  $SUDO apt-get install -y --no-install-recommends nodejs npm
+  $SUDO apt-get update && $SUDO apt-get install -y --no-install-recommends nodejs npm
 fi
 if [ "$(cd "$web" && node -p 'try { require("./node_modules/playwright-core/package.json").version } catch { "" }')" \
        != "$(cd "$web" && node -p 'require("./package.json").dependencies["playwright-core"]')" ]; then

@@ -27,6 +27,7 @@ std::optional<Label> Emulator::FindLabel(long long id) const {
 void Emulator::Clear() {
   const std::lock_guard lock(mutex_);
   labels_.clear();
+  keptBytes_ = 0;
 }
 
 bool Emulator::Pause(int printer) { return SetPaused(printer, true); }
@@ -86,8 +87,12 @@ void Emulator::AddLabel(Label label, Event event) {
     event.data["id"] = label.id;
     if (label.printer >= 1 && label.printer <= static_cast<int>(printers_.size()))
       ++printers_[label.printer - 1].labels;
+    keptBytes_ += KeptBytes(label);
     labels_.push_back(std::move(label));
-    if (labels_.size() > kKeptLabels) labels_.pop_front();
+    while (labels_.size() > kKeptLabels || (labels_.size() > 1 && keptBytes_ > kKeptBytes)) {
+      keptBytes_ -= KeptBytes(labels_.front());
+      labels_.pop_front();
+    }
   }
   Publish(event);
 }

@@ -62,7 +62,8 @@ class Emulator {
   // What an observer reads.
   const std::string& Directory() const { return directory_; }
   std::vector<PrinterStatus> Printers() const;
-  // The labels kept (the latest kKeptLabels) with an id above `after`, in order.
+  // The labels kept (the latest kKeptLabels, within kKeptBytes of their
+  // reports and commands) with an id above `after`, in order.
   std::vector<Label> Labels(long long after = 0) const;
   std::optional<Label> FindLabel(long long id) const;
   // Forgets the labels kept (their files stay).
@@ -87,15 +88,18 @@ class Emulator {
   void Publish(const Event& event);
 
   static constexpr std::size_t kKeptLabels = 10000;
+  static constexpr std::size_t kKeptBytes = std::size_t{256} << 20;
 
  private:
   bool SetPaused(int printer, bool paused);
+  static std::size_t KeptBytes(const Label& l) { return l.report.size() + l.commands.size(); }
 
   const std::string directory_;
   mutable std::mutex mutex_;  // the state below
   std::vector<PrinterStatus> printers_;
   std::vector<std::function<void()>> wakes_;
   std::deque<Label> labels_;
+  std::size_t keptBytes_ = 0;
   long long lastId_ = 0;
   std::recursive_mutex publishing_;  // one event at a time, in order, to every listener
   std::map<long long, Listener> listeners_;

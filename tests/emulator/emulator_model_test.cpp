@@ -26,6 +26,25 @@ Label OfPrinter1(long long number) {
 
 Event Arrived() { return {"label", 1, 0, "a label", nlohmann::json::object()}; }
 
+// Labels with large commands are kept within the byte bound, the newest
+// first: a long run of big labels does not grow the model without end.
+TEST(EmulatorModelTest, KeptLabelsStayWithinTheirByteBound) {
+  Emulator model("/labels");
+  model.AddPrinter(PrinterStatus{}, [] {});
+  const std::size_t big = std::size_t{1} << 20;
+  const std::size_t count = Emulator::kKeptBytes / big + 10;
+  for (std::size_t i = 1; i <= count; ++i) {
+    Label label = OfPrinter1(static_cast<long long>(i));
+    label.commands.assign(big, 'A');
+    model.AddLabel(std::move(label), Arrived());
+  }
+  const std::vector<Label> kept = model.Labels();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LE(kept.size() * big, Emulator::kKeptBytes);
+  EXPECT_EQ(kept.back().id, static_cast<long long>(count));
+  EXPECT_EQ(model.Printers().at(0).labels, static_cast<long long>(count));
+}
+
 TEST(EmulatorModelTest, LabelsPausesAndEventsAsAnObserverSeesThem) {
   Emulator model("/labels");
   int wakes = 0;
