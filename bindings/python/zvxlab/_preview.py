@@ -145,8 +145,6 @@ def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_
     Returns a Preview. An argument the library refuses raises ZvxInputError
     (a ValueError); a label that cannot be encoded or a file that cannot be
     written raises PreviewError with the Preview as ``result``."""
-    from . import ZvxInputError
-
     lib, data, options, asked = _prepare("preview", data, format, dpi=dpi, scale=scale, rotate=rotate,
                                          max_labels=max_labels, max_dots=max_dots, max_input=max_input)
     handle = ctypes.c_void_p()
@@ -161,9 +159,17 @@ def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_
         lib.zvxp_result_free(handle)
     if code == 0:
         return result
+    _raise(lib, "preview", code, asked, result)
+
+
+def _raise(lib, function, code, asked, result=None):
+    """Raises what a call's failing `code` means: ZvxInputError for what the
+    library refused, else PreviewError with `result`."""
+    from . import ZvxInputError
+
     name, text = lib.zvxp_error_name(code).decode("ascii"), lib.zvxp_error_text(code).decode("ascii")
     if code in _OPTIONS_REFUSED:
-        raise ZvxInputError("preview: %s: %s (%s)" % (name, text, asked))
+        raise ZvxInputError("%s: %s: %s (%s)" % (function, name, text, asked))
     raise PreviewError(code, name, text, result)
 
 
@@ -191,8 +197,6 @@ def check(data, strict=False, dpi=203, max_labels=None, max_dots=None, max_input
 
     Returns a CheckReport (a dict) whether the labels pass or fail: see its
     ``failed``. An argument the library refuses raises ZvxInputError."""
-    from . import ZvxInputError
-
     lib, data, options, asked = _prepare("check", data, None, strict=strict, dpi=dpi,
                                          max_labels=max_labels, max_dots=max_dots, max_input=max_input)
     handle = ctypes.c_void_p()
@@ -202,9 +206,6 @@ def check(data, strict=False, dpi=203, max_labels=None, max_dots=None, max_input
         result = CheckReport(json.loads(lib.zvxp_result_json(handle).decode("ascii"))) if found else None
     finally:
         lib.zvxp_result_free(handle)
-    if result is not None:
-        return result
-    name, text = lib.zvxp_error_name(code).decode("ascii"), lib.zvxp_error_text(code).decode("ascii")
-    if code in _OPTIONS_REFUSED:
-        raise ZvxInputError("check: %s: %s (%s)" % (name, text, asked))
-    raise PreviewError(code, name, text)
+    if result is None:
+        _raise(lib, "check", code, asked)
+    return result
