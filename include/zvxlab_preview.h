@@ -4,7 +4,9 @@
  * capture file PBuffi.txt, or any stored job) and draws each label set it
  * prints as a monochrome picture, with a report of what it could not draw
  * exactly. These calls render a stream held in memory to PNG, PDF or SVG,
- * into memory or into files, and give the report as JSON text.
+ * into memory or into files, and give the report as JSON text; or check
+ * each label (fields off the label, quiet zones, overlaps, module sizes)
+ * and give the findings as JSON text.
  *
  *     zvxp_result* r = NULL;
  *     size_t n = 0;
@@ -60,9 +62,13 @@ extern "C" {
 #define ZVXP_E_WRITE (-6)
 /* Anything else that went wrong inside; nothing is given back. */
 #define ZVXP_E_INTERNAL (-7)
+/* zvxp_check: the check ran and a label fails it (an error, or with
+ * `strict` a warning). The result is given, with the findings. */
+#define ZVXP_CHECK_FAILED 1
 
-/* The code's name ("ZVXP_E_OPTIONS") and what it means, as static texts;
- * "ZVXP_E_UNKNOWN" and a text saying so for a code not listed above. */
+/* The code's name ("ZVXP_E_OPTIONS", "ZVXP_CHECK_FAILED") and what it
+ * means, as static texts; "ZVXP_E_UNKNOWN" and a text saying so for a code
+ * not listed above. */
 const char* zvxp_error_name(int code);
 const char* zvxp_error_text(int code);
 
@@ -99,11 +105,17 @@ typedef struct zvxp_options { /* NOLINT(readability-identifier-naming): C names 
   long long max_dots;
   /* Bytes of the stream read at most; the rest is not read. Default 64 MiB. */
   size_t max_input;
+  /* zvxp_check: nonzero, a warning fails the check as an error does;
+   * default 0. (A later field: a caller built with the struct before it
+   * passes the smaller size, and is checked as with 0.) */
+  int strict;
 } zvxp_options;
 
 /* Sets `*options` to the defaults, its size field to `size` (pass
- * sizeof(zvxp_options)). ZVXP_E_ARGUMENT for NULL, ZVXP_E_OPTIONS for a
- * size this library does not know (nothing is written then). */
+ * sizeof(zvxp_options)); a size of an earlier version of the struct is
+ * known too, and only the fields it has are written. ZVXP_E_ARGUMENT for
+ * NULL, ZVXP_E_OPTIONS for a size this library does not know (nothing is
+ * written then). */
 int zvxp_options_init(zvxp_options* options, size_t size);
 
 /* ---- rendering ---------------------------------------------------------- */
@@ -132,6 +144,18 @@ int zvxp_render(const void* data, size_t size, const zvxp_options* options, zvxp
 int zvxp_render_to_file(const void* data, size_t size, const zvxp_options* options,
                         const char* path, zvxp_result** result);
 
+/* Checks each label the `size` bytes at `data` print, drawn as zvxp_render
+ * draws them at the options' dpi and within their bounds (format, scale
+ * and rotate are checked for range, and not used): per label and field,
+ * what will not print or scan as meant. The result has no outputs;
+ * zvxp_result_json gives the findings (see there) and zvxp_result_labels
+ * the labels checked. ZVXP_OK when no label fails, ZVXP_CHECK_FAILED when
+ * one does (an error, or with `strict` a warning); `*result` is set for
+ * both and must then be freed, and is NULL after every other code.
+ * Barcodes are not read back from the picture here (the JSON's
+ * "readBack" is false); `zvxlab check` does that. */
+int zvxp_check(const void* data, size_t size, const zvxp_options* options, zvxp_result** result);
+
 /* ---- the result --------------------------------------------------------- */
 
 /* Label sets drawn (the report's "labels"). 0 for NULL. */
@@ -153,6 +177,10 @@ const char* zvxp_result_path(const zvxp_result* result, size_t index);
 /* The report as a JSON object: "labels" (index, copies, width and height in
  * dots, and "file" for zvxp_render_to_file), "labelsNotDrawn", and the
  * notes by line: "warnings", "approximations", "noEffect", "listings".
+ * For zvxp_check, the findings as `zvxlab check --json` gives them:
+ * "passed", "strict", "readBack", the counts "errors", "warnings" and
+ * "advice", "findings" (each with "label", "line", "field", "symbology",
+ * "severity", "check", "text") and the render's "report" as above.
  * "" for NULL. */
 const char* zvxp_result_json(const zvxp_result* result);
 

@@ -1,9 +1,12 @@
 // The preview's C library (libzvxpreview.so) as a program calls it: what it
 // refuses, that its bytes in memory are the tool's files, how it names and
-// writes files, and renders side by side on threads.
+// writes files, renders side by side on threads, and the label check.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -54,13 +57,20 @@ TEST_F(CapiTest, RefusesBadArgumentsAndGivesNoResult) {
     int code;
     std::function<void(zvxp_options*)> change;  // of valid options
     const void* data = "N\r\n";
-    bool toFile = false;  // zvxp_render_to_file with `path`, else zvxp_render
+    enum { kRender, kToFile, kCheck } call = kRender;  // kToFile: with `path`
     const char* path = nullptr;
   };
   const auto none = [](zvxp_options*) {};
   const Case cases[] = {
       {"NULL data with a size", ZVXP_E_ARGUMENT, none, nullptr},
-      {"NULL path", ZVXP_E_ARGUMENT, none, "N\r\n", true, nullptr},
+      {"NULL path", ZVXP_E_ARGUMENT, none, "N\r\n", Case::kToFile, nullptr},
+      {"check: NULL data with a size", ZVXP_E_ARGUMENT, none, nullptr, Case::kCheck},
+      {"check: dpi 301", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->dpi = 301; }, "N\r\n",
+       Case::kCheck},
+      {"check: scale 17", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->scale = 17; }, "N\r\n",
+       Case::kCheck},
+      {"check: size of another version", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->size -= 1; },
+       "N\r\n", Case::kCheck},
       {"format 4", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->format = 4; }},
       {"format -1", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->format = -1; }},
       {"dpi 200", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->dpi = 200; }},
@@ -71,21 +81,23 @@ TEST_F(CapiTest, RefusesBadArgumentsAndGivesNoResult) {
       {"max_labels -1", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->max_labels = -1; }},
       {"max_dots 0", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->max_dots = 0; }},
       {"size of another version", ZVXP_E_OPTIONS, [](zvxp_options* o) { o->size += 8; }},
-      {"empty path", ZVXP_E_PATH, none, "N\r\n", true, ""},
-      {"a path of no format", ZVXP_E_PATH, none, "N\r\n", true, "label.gif"},
+      {"empty path", ZVXP_E_PATH, none, "N\r\n", Case::kToFile, ""},
+      {"a path of no format", ZVXP_E_PATH, none, "N\r\n", Case::kToFile, "label.gif"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zvxp_options o = Options();
     c.change(&o);
     zvxp_result* r = reinterpret_cast<zvxp_result*>(&o);  // must come back NULL
-    const int code =
-        c.toFile ? zvxp_render_to_file(c.data, 3, &o, c.path, &r) : zvxp_render(c.data, 3, &o, &r);
+    const int code = c.call == Case::kToFile  ? zvxp_render_to_file(c.data, 3, &o, c.path, &r)
+                     : c.call == Case::kCheck ? zvxp_check(c.data, 3, &o, &r)
+                                              : zvxp_render(c.data, 3, &o, &r);
     EXPECT_EQ(code, c.code) << zvxp_error_name(code);
     EXPECT_EQ(r, nullptr);
   }
   EXPECT_EQ(zvxp_render("N\r\n", 3, nullptr, nullptr), ZVXP_E_ARGUMENT);
   EXPECT_EQ(zvxp_render_to_file("N\r\n", 3, nullptr, "a.png", nullptr), ZVXP_E_ARGUMENT);
+  EXPECT_EQ(zvxp_check("N\r\n", 3, nullptr, nullptr), ZVXP_E_ARGUMENT);
   zvxp_options o;
   EXPECT_EQ(zvxp_options_init(&o, sizeof o - 1), ZVXP_E_OPTIONS);
   EXPECT_EQ(zvxp_options_init(nullptr, sizeof o), ZVXP_E_ARGUMENT);
@@ -109,8 +121,11 @@ TEST_F(CapiTest, CodesHaveNamesAndTexts) {
     names.emplace_back(zvxp_error_name(code));
     EXPECT_NE(std::string(zvxp_error_text(code)), "") << code;
   }
+  names.emplace_back(zvxp_error_name(ZVXP_CHECK_FAILED));
+  EXPECT_NE(std::string(zvxp_error_text(ZVXP_CHECK_FAILED)), zvxp_error_text(-100));
   EXPECT_EQ(names[1], "ZVXP_E_ARGUMENT");
-  EXPECT_EQ(names.back(), "ZVXP_E_INTERNAL");
+  EXPECT_EQ(names[names.size() - 2], "ZVXP_E_INTERNAL");
+  EXPECT_EQ(names.back(), "ZVXP_CHECK_FAILED");
   EXPECT_STREQ(zvxp_error_name(-100), "ZVXP_E_UNKNOWN");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
@@ -265,6 +280,105 @@ TEST_F(CapiTest, RendersOnSeveralThreadsAtOnceGiveTheSameBytes) {
     });
   for (std::thread& t : threads) t.join();
   for (const std::string& out : got) EXPECT_EQ(out, alone.Output(0));
+}
+
+// The sample label of scripts/sample.sh (README: "What the sample writes").
+const std::string kSample =
+    "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1\r\n,\"Serial\"\r\n\r\n"
+    "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB34,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
+    "b520,70,P,240,160,s0,c0,x0,y6,r0,l0,t0,o0,\"TO:Dock 7;ORDER:42;QTY:12\"\r\n"
+    "X10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n";
+
+// A 400 x 200 dot label holding `fields` (from line 4).
+std::string Label(const std::string& fields) {
+  return "N\r\nq400\r\nQ200,24\r\n" + fields + "W1\r\n";
+}
+
+TEST_F(CapiTest, CheckGivesTheFindingsAndFailsAsTheToolDoes) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    bool strict;
+    int code;
+    const char* finding;  // a part of the JSON, nullptr for none
+  };
+  const std::string unknown = Label("ZAP\r\nT20,20,0,3,1,1,N,\"OK\"\r\n");
+  const Case cases[] = {
+      {"sample label", kSample, true, ZVXP_OK, nullptr},
+      {"quiet zone cut by the edge", Label("B10,50,0,1,2,4,50,N,\"AB\"\r\n"), false,
+       ZVXP_CHECK_FAILED,
+       "{\"label\": 1, \"line\": 4, \"field\": \"barcode\", \"symbology\": \"Code 128\", "
+       "\"severity\": \"error\", \"check\": \"quiet-zone\""},
+      {"a warning", unknown, false, ZVXP_OK, "\"severity\": \"warning\", \"check\": \"skipped\""},
+      {"a warning, strict", unknown, true, ZVXP_CHECK_FAILED, "\"check\": \"skipped\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zvxp_options o = Options();
+    o.strict = c.strict ? 1 : 0;
+    Result r;
+    ASSERT_EQ(zvxp_check(c.stream.data(), c.stream.size(), &o, &r.r), c.code);
+    EXPECT_EQ(zvxp_result_labels(r.r), 1u);
+    EXPECT_EQ(zvxp_result_outputs(r.r), 0u);
+    const std::string json = r.Json();
+    EXPECT_EQ(json.find("\"findings\": []") == std::string::npos, c.finding != nullptr) << json;
+    if (c.finding) {
+      EXPECT_NE(json.find(c.finding), std::string::npos) << json;
+    }
+    EXPECT_NE(json.find(c.code == ZVXP_OK ? "\"passed\": true" : "\"passed\": false"),
+              std::string::npos);
+    EXPECT_NE(json.find("\"readBack\": false"), std::string::npos) << json;
+    // The tool's exit status says the same (it reads barcodes back: advice,
+    // which never fails the check).
+    WriteFileBytes("job.txt", c.stream);
+    const std::string command =
+        std::string(ZVX_TOOL) + " check job.txt" + (c.strict ? " --strict" : "") + " >/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), c.code == ZVXP_OK ? 0 : 1);
+  }
+  // The render's report inside, the labels' sizes at the options' dpi.
+  zvxp_options o = Options();
+  o.dpi = 300;
+  Result r;
+  ASSERT_EQ(zvxp_check(kOne.data(), kOne.size(), &o, &r.r), ZVXP_OK);
+  EXPECT_NE(r.Json().find("\"report\": {"), std::string::npos) << r.Json();
+  EXPECT_NE(r.Json().find("\"width\": 64, \"height\": 32"), std::string::npos) << r.Json();
+  Result empty;
+  ASSERT_EQ(zvxp_check(nullptr, 0, nullptr, &empty.r), ZVXP_OK);
+  EXPECT_EQ(zvxp_result_labels(empty.r), 0u);
+}
+
+// The options as a program built before `strict` was added lays them out.
+struct OptionsBeforeStrict {
+  size_t size;
+  int format, dpi, scale, rotate, max_labels;
+  long long max_dots;
+  size_t max_input;
+};
+
+TEST_F(CapiTest, OptionsOfTheStructBeforeStrictAreTakenWithStrictOff) {
+  // Init writes the earlier struct's fields alone.
+  union {
+    OptionsBeforeStrict old;
+    unsigned char bytes[sizeof(zvxp_options) + 8];
+  } buffer;
+  std::memset(buffer.bytes, 0xAB, sizeof buffer.bytes);
+  ASSERT_EQ(zvxp_options_init(reinterpret_cast<zvxp_options*>(&buffer.old), sizeof buffer.old),
+            ZVXP_OK);
+  EXPECT_EQ(buffer.old.size, sizeof buffer.old);
+  EXPECT_EQ(buffer.old.dpi, 203);
+  for (std::size_t i = sizeof buffer.old; i < sizeof buffer.bytes; ++i)
+    EXPECT_EQ(buffer.bytes[i], 0xAB) << i;
+  // The bytes past it (0xAB) are not read as `strict`: a warning passes.
+  const std::string unknown = Label("ZAP\r\n");
+  const auto* old = reinterpret_cast<const zvxp_options*>(&buffer.old);
+  Result check;
+  EXPECT_EQ(zvxp_check(unknown.data(), unknown.size(), old, &check.r), ZVXP_OK) << check.Json();
+  buffer.old.scale = 2;
+  const zvxp_options now = Options(ZVXP_FORMAT_AUTO, 2);
+  Result render, same;
+  ASSERT_EQ(Render(kOne, old, &render), ZVXP_OK);
+  ASSERT_EQ(Render(kOne, &now, &same), ZVXP_OK);
+  EXPECT_EQ(render.Output(0), same.Output(0));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-"""zvxlab.preview against the built libzvxpreview, and Port.sent_bytes.
+"""zvxlab.preview and zvxlab.check against the built libzvxpreview, and
+Port.sent_bytes.
 
 Environment: ZVXLAB_LIBRARY, ZVXPREVIEW_LIBRARY (the libraries), ZVX_TOOL
 (the zvxlab tool, whose files the preview's bytes must equal).
@@ -99,3 +100,43 @@ def test_sent_bytes_only_from_the_capture_file_and_within_its_limit(here, monkey
     (here / "printer").write_bytes(b"")
     with zvxlab.open(1) as p, pytest.raises(zvxlab.ZvxInputError, match="port 1 keeps no copy"):
         p.sent_bytes()
+
+
+QUIET_ZONE_CUT = b"N\r\nq400\r\nQ200,24\r\nB10,50,0,1,2,4,50,N,\"AB\"\r\nW1\r\n"
+UNKNOWN_LINE = b"N\r\nq400\r\nQ200,24\r\nZAP\r\nT20,20,0,3,1,1,N,\"OK\"\r\nW1\r\n"
+
+
+@pytest.mark.parametrize("data, strict, failed, checks", [
+    (ONE, True, False, []),
+    (QUIET_ZONE_CUT, False, True, [(1, 4, "error", "quiet-zone")]),
+    (UNKNOWN_LINE, False, False, [(None, 4, "warning", "skipped")]),
+    (UNKNOWN_LINE, True, True, [(None, 4, "warning", "skipped")]),
+])
+def test_check_gives_the_findings_and_whether_they_fail(here, data, strict, failed, checks):
+    found = zvxlab.check(data, strict=strict)
+    assert found.failed is failed and found["passed"] is not failed and found["strict"] is strict
+    assert [(f["label"], f["line"], f["severity"], f["check"]) for f in found["findings"]] == checks
+    assert found["readBack"] is False and len(found["report"]["labels"]) == 1
+
+
+def test_what_a_port_sent_is_checked_at_its_dpi(here):
+    with zvxlab.open(0, check=True) as p:
+        p.clear_buffer()
+        p.set_label_height(200, 24)
+        p.draw_barcode(10, 50, 0, "1", 2, 4, 50, "N", "AB")   # its quiet zone off the left edge
+        p.print_label(1, 1)
+    found = zvxlab.check(p.sent_bytes(), dpi=300)
+    assert found.failed and found["findings"][0]["check"] == "quiet-zone"
+    assert found["report"] == zvxlab.preview(p.sent_bytes(), dpi=300).report
+
+
+@pytest.mark.parametrize("kwargs, error, words", [
+    ({"dpi": 200}, zvxlab.ZvxInputError, "check: ZVXP_E_OPTIONS.*dpi=200"),
+    ({"max_dots": 0}, zvxlab.ZvxInputError, "ZVXP_E_OPTIONS"),
+    ({"max_input": -1}, zvxlab.ZvxInputError, "does not fit"),
+])
+def test_check_refuses_what_the_library_refuses(here, kwargs, error, words):
+    with pytest.raises(error, match=words):
+        zvxlab.check(ONE, **kwargs)
+    with pytest.raises(TypeError):
+        zvxlab.check("N\r\n")

@@ -23,12 +23,14 @@ The library is found as ``libzvxlab.so.1`` (Linux) or ``ZVXLAB.DLL`` (Windows)
 on the system's search path, or at the path in ``ZVXLAB_LIBRARY``.
 
 ``preview(data, ...)`` draws the labels a command stream prints, as PNG, PDF
-or SVG with the report (libzvxpreview, Linux); ``Port.sent_bytes()`` gives
-the bytes a connection to the capture file has sent, for it::
+or SVG with the report, and ``check(data, ...)`` checks them, its findings as
+a dict (libzvxpreview, Linux); ``Port.sent_bytes()`` gives the bytes a
+connection to the capture file has sent, for them::
 
     with zvxlab.open(0) as p:
         ...
         shown = zvxlab.preview(p.sent_bytes())   # shown.outputs[0]: a PNG
+        found = zvxlab.check(p.sent_bytes())     # found.failed, found["findings"]
 """
 import ctypes
 import os
@@ -38,7 +40,8 @@ import sys
 from . import _api
 
 __all__ = ["ZvxError", "ZvxInputError", "Port", "open", "encoding", "library", "result_name",
-           "result_text", "VERSION", "preview", "Preview", "PreviewError", "preview_library"]
+           "result_text", "VERSION", "preview", "Preview", "PreviewError", "preview_library", "check",
+           "CheckReport"]
 
 VERSION = _api.VERSION
 __version__ = "%d.%d.%d" % VERSION
@@ -86,7 +89,8 @@ class ZvxInputError(ValueError):
     """An argument the library would misread or refuse; nothing was sent."""
 
 
-from ._preview import Preview, PreviewError, preview, preview_library  # noqa: E402 (uses ZvxInputError)
+from ._preview import (CheckReport, Preview, PreviewError, check, preview,  # noqa: E402 (uses ZvxInputError)
+                       preview_library)
 
 
 # ---- the library ----------------------------------------------------------------

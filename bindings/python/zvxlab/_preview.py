@@ -1,5 +1,6 @@
 """The preview through libzvxpreview (ctypes): a command stream drawn as PNG,
-PDF or SVG, in memory or into files, with the report as a dict.
+PDF or SVG, in memory or into files, with the report as a dict; and the label
+check, its findings as a dict.
 
 The library is found as ``libzvxpreview.so.1`` on the system's search path,
 or at the path in ``ZVXPREVIEW_LIBRARY``. It is built where the preview is
@@ -12,12 +13,14 @@ import os
 _FORMATS = {None: 0, "png": 1, "pdf": 2, "svg": 3}
 _OPTIONS_REFUSED = {-1, -2, -3}  # ZVXP_E_ARGUMENT, ZVXP_E_OPTIONS, ZVXP_E_PATH
 _RESULT_GIVEN = {0, -5, -6}  # ZVXP_OK, ZVXP_E_ENCODE, ZVXP_E_WRITE
+_CHECK_FAILED = 1  # ZVXP_CHECK_FAILED: the findings given
 
 
 class _Options(ctypes.Structure):
     _fields_ = [("size", ctypes.c_size_t), ("format", ctypes.c_int), ("dpi", ctypes.c_int),
                 ("scale", ctypes.c_int), ("rotate", ctypes.c_int), ("max_labels", ctypes.c_int),
-                ("max_dots", ctypes.c_longlong), ("max_input", ctypes.c_size_t)]
+                ("max_dots", ctypes.c_longlong), ("max_input", ctypes.c_size_t),
+                ("strict", ctypes.c_int)]
 
 
 # name: (restype, argtypes)
@@ -29,6 +32,8 @@ _SIGNATURES = {
                                    ctypes.POINTER(ctypes.c_void_p)]),
     "zvxp_render_to_file": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(_Options),
                                            ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)]),
+    "zvxp_check": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(_Options),
+                                  ctypes.POINTER(ctypes.c_void_p)]),
     "zvxp_result_labels": (ctypes.c_size_t, [ctypes.c_void_p]),
     "zvxp_result_outputs": (ctypes.c_size_t, [ctypes.c_void_p]),
     "zvxp_result_output": (ctypes.POINTER(ctypes.c_ubyte),
@@ -89,10 +94,11 @@ class PreviewError(Exception):
 # The C types of the options' numbers: what ctypes would silently cut is refused.
 _RANGES = {ctypes.c_int: (-2 ** 31, 2 ** 31 - 1), ctypes.c_longlong: (-2 ** 63, 2 ** 63 - 1),
            ctypes.c_size_t: (0, 2 ** (8 * ctypes.sizeof(ctypes.c_size_t)) - 1)}
-_NUMBERS = {name: _RANGES[ctype] for name, ctype in _Options._fields_ if name not in ("size", "format")}
+_NUMBERS = {name: _RANGES[ctype] for name, ctype in _Options._fields_
+            if name not in ("size", "format", "strict")}
 
 
-def _prepare(function, data, format, **numbers):  # noqa: A002
+def _prepare(function, data, format, strict=False, **numbers):  # noqa: A002
     """The library, the stream as bytes, the options of a call (`numbers`:
     None for the library's default) and how they were asked, for messages.
     What ctypes would misread or cut is refused here."""
@@ -108,6 +114,7 @@ def _prepare(function, data, format, **numbers):  # noqa: A002
     if lib.zvxp_options_init(ctypes.byref(options), ctypes.sizeof(options)) != 0:
         raise PreviewError(-2, "ZVXP_E_OPTIONS", "the library's options differ from this package's")
     options.format = _FORMATS[key]
+    options.strict = 1 if strict else 0
     for name, value in numbers.items():
         if value is None:
             continue
@@ -117,7 +124,8 @@ def _prepare(function, data, format, **numbers):  # noqa: A002
         if not low <= value <= high:
             raise ZvxInputError("%s: %s %d does not fit its C type" % (function, name, value))
         setattr(options, name, value)
-    asked = ", ".join("%s=%r" % kv for kv in [("format", format)] + list(numbers.items()))
+    shown = ([("format", format)] if format is not None else []) + list(numbers.items())
+    asked = ", ".join("%s=%r" % kv for kv in shown)
     return lib, bytes(data), options, asked
 
 
@@ -137,8 +145,6 @@ def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_
     Returns a Preview. An argument the library refuses raises ZvxInputError
     (a ValueError); a label that cannot be encoded or a file that cannot be
     written raises PreviewError with the Preview as ``result``."""
-    from . import ZvxInputError
-
     lib, data, options, asked = _prepare("preview", data, format, dpi=dpi, scale=scale, rotate=rotate,
                                          max_labels=max_labels, max_dots=max_dots, max_input=max_input)
     handle = ctypes.c_void_p()
@@ -153,7 +159,53 @@ def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_
         lib.zvxp_result_free(handle)
     if code == 0:
         return result
+    _raise(lib, "preview", code, asked, result)
+
+
+def _raise(lib, function, code, asked, result=None):
+    """Raises what a call's failing `code` means: ZvxInputError for what the
+    library refused, else PreviewError with `result`."""
+    from . import ZvxInputError
+
     name, text = lib.zvxp_error_name(code).decode("ascii"), lib.zvxp_error_text(code).decode("ascii")
     if code in _OPTIONS_REFUSED:
-        raise ZvxInputError("preview: %s: %s (%s)" % (name, text, asked))
+        raise ZvxInputError("%s: %s: %s (%s)" % (function, name, text, asked))
     raise PreviewError(code, name, text, result)
+
+
+class CheckReport(dict):
+    """The check's findings as ``zvxlab check --json`` gives them, a dict:
+    "passed", "strict", "readBack", the counts "errors", "warnings",
+    "advice", "findings" (each with "label", "line", "field", "symbology",
+    "severity", "check", "text") and the render's "report"; ``failed`` is
+    ``not self["passed"]``."""
+
+    @property
+    def failed(self):
+        return not self["passed"]
+
+
+def check(data, strict=False, dpi=203, max_labels=None, max_dots=None, max_input=None):
+    """Checks each label the command stream `data` (bytes) prints: per label
+    and field, what will not print or scan as meant (fields off the label,
+    quiet zones, overlaps, module sizes, ...).
+
+    strict: warnings fail the check too. dpi: the printer's resolution, 203,
+    300 or 600 (module sizes are in its dots). max_labels, max_dots,
+    max_input: the render's bounds (None: the library's defaults). Barcodes
+    are not read back here ("readBack" is False); ``zvxlab check`` does that.
+
+    Returns a CheckReport (a dict) whether the labels pass or fail: see its
+    ``failed``. An argument the library refuses raises ZvxInputError."""
+    lib, data, options, asked = _prepare("check", data, None, strict=strict, dpi=dpi,
+                                         max_labels=max_labels, max_dots=max_dots, max_input=max_input)
+    handle = ctypes.c_void_p()
+    code = lib.zvxp_check(data, len(data), ctypes.byref(options), ctypes.byref(handle))
+    try:
+        found = handle.value and code in (0, _CHECK_FAILED)
+        result = CheckReport(json.loads(lib.zvxp_result_json(handle).decode("ascii"))) if found else None
+    finally:
+        lib.zvxp_result_free(handle)
+    if result is None:
+        _raise(lib, "check", code, asked)
+    return result

@@ -25,6 +25,8 @@ constexpr Code kCodes[] = {
     {ZVXP_E_ENCODE, "ZVXP_E_ENCODE", "a label could not be encoded"},
     {ZVXP_E_WRITE, "ZVXP_E_WRITE", "a file could not be written"},
     {ZVXP_E_INTERNAL, "ZVXP_E_INTERNAL", "the preview failed inside"},
+    {ZVXP_CHECK_FAILED, "ZVXP_CHECK_FAILED",
+     "a label fails the check (an error, or a warning when strict); the findings are given"},
 };
 
 constexpr Code kUnknown = {0, "ZVXP_E_UNKNOWN", "not a result code of the preview"};

@@ -55,11 +55,7 @@ bool Draw(std::span<const std::uint8_t> stream, const zvxp_options& o, Format fo
     if (!Encode({&image}, format, page, &result->outputs.back().bytes, &error))
       fail("label " + std::to_string(info.index));
   };
-  Options bounds;
-  bounds.dpi = o.dpi;
-  bounds.maxLabels = o.max_labels;
-  bounds.maxDots = o.max_dots;
-  bounds.maxInput = o.max_input;
+  Options bounds = RenderBounds(o);
   bounds.pixelsPerDot = static_cast<long long>(o.scale) * o.scale;
   *report = Render(stream, sink, bounds);
   if (document) {
@@ -101,7 +97,7 @@ int RenderCall(const void* data, std::size_t size, const zvxp_options* options, 
   *result = nullptr;
   if (!data && size > 0) return ZVXP_E_ARGUMENT;
   zvxp_options o;
-  if (const int code = CheckOptions(options, &o); code != ZVXP_OK) return code;
+  if (const int code = ReadOptions(options, &o); code != ZVXP_OK) return code;
   Format format{};
   if ((path && !*path) || !FormatFor(o.format, path, &format)) return ZVXP_E_PATH;
   try {

@@ -1,6 +1,7 @@
 /* A program of a library user of the preview: the header and the library
  * come from the zvxlab::zvxpreview target or zvxpreview.pc alone. Renders
- * the sample's label to a PNG in memory and checks the bytes and the report. */
+ * the sample's label to a PNG in memory and checks the bytes and the report,
+ * then checks the label itself (strict: no error nor warning). */
 #include <stdio.h>
 #include <string.h>
 
@@ -10,8 +11,8 @@
 static const char kSample[] =
     "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1\r\n,\"Serial\"\r\n\r\n"
     "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\n"
-    "B30,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
-    "b520,70,P,240,160,s0,c0,x0,y4,r0,l0,t0,o0,\"TO:Dock 7;ORDER:42;QTY:12\"\r\n"
+    "B34,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
+    "b520,70,P,240,160,s0,c0,x0,y6,r0,l0,t0,o0,\"TO:Dock 7;ORDER:42;QTY:12\"\r\n"
     "X10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n";
 
 int main(void) {
@@ -35,5 +36,17 @@ int main(void) {
   else
     printf("zvxpreview: unexpected result:\n%s", json);
   zvxp_result_free(result);
-  return ok ? 0 : 3;
+  if (!ok) return 3;
+
+  options.strict = 1;
+  code = zvxp_check(kSample, sizeof kSample - 1, &options, &result);
+  json = zvxp_result_json(result);
+  ok = code == ZVXP_OK && zvxp_result_labels(result) == 1 && zvxp_result_outputs(result) == 0 &&
+       strstr(json, "\"passed\": true") != NULL;
+  if (ok)
+    printf("zvxpreview: the sample label passes the check\n");
+  else
+    printf("zvxp_check: %s\n%s", zvxp_error_name(code), json);
+  zvxp_result_free(result);
+  return ok ? 0 : 4;
 }
