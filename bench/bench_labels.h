@@ -25,7 +25,8 @@ inline const Bar kDenseBars[] = {
     {"UE0", "37", "123456"},          {"2", "3", "1234567890"},   {"K", "18", "A40156B"},
     {"1C", "20", "1234567890123456"},
 };
-inline const char* const kDensePdf = "FROM:Warehouse 3;TO:Dock 7;ORDER:42;QTY:12;LOT:2026-12-24-0001";
+inline const char* const kDensePdf =
+    "FROM:Warehouse 3;TO:Dock 7;ORDER:42;QTY:12;LOT:2026-12-24-0001";
 
 inline std::string DenseLabel() {
   std::string s = "N\r\nq812\r\nQ1218,24\r\nX5,5,4,807,1213\r\n";

@@ -52,9 +52,8 @@ TEST_F(EmulateCupsTest, JobsThroughARawQueueAreThePreviewsLabels) {
   } kWays[] = {
       {"lp -o raw",
        [](const fs::path& file) {
-         return std::system(("lp -d " + std::string(kQueue) + " -o raw " + file.string() +
-                             " >/dev/null")
-                                .c_str());
+         return std::system(
+             ("lp -d " + std::string(kQueue) + " -o raw " + file.string() + " >/dev/null").c_str());
        }},
       {"the library's cups:// target",
        [](const fs::path&) {
