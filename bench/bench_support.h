@@ -65,6 +65,8 @@ class ScratchDirectory {
  public:
   explicit ScratchDirectory(const char* name)
       : dir_(std::filesystem::temp_directory_path() / name) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);  // what a run cut short left
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
   }

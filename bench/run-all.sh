@@ -79,6 +79,23 @@ for build in "${builds[@]}"; do
   out=$(run "$build" bench_truetype peak 400 | tr -d '\r')
   echo "$out"
   row "$build" "peak RSS of one 400 px TrueType call" "$(grep -o 'peak RSS [0-9]* KiB' <<<"$out")"
+
+  # The emulator (Linux only): against the preview in-process, the serial
+  # line's rate and the start-up target.
+  if [ "$build" = linux ]; then
+    cmake --build --preset "$build" -j"$jobs" --target bench_emulate >/dev/null
+    out=$(run "$build" bench_emulate)
+    echo "$out"
+    tcp=$(sed -n 's/.*ratio (TCP \/ in-process) \([0-9.]*\).*/\1/p' <<<"$out")
+    row "$build" "emulate, sample label: TCP vs in-process (TCP/in-proc)" "$(sed -n 1p <<<"$tcp")"
+    row "$build" "emulate, dense 4x6: TCP vs in-process (TCP/in-proc)" "$(sed -n 2p <<<"$tcp")"
+    row "$build" "emulate, 115200 baud line: bytes taken / line rate" \
+      "$(sed -n 's/.*ratio (taken \/ line) \([0-9.]*, [a-z ]*\).*/\1/p' <<<"$out")"
+    row "$build" "emulate, 115200 baud line: CPU / wall on one core" \
+      "$(sed -n 's/.*ratio (CPU \/ wall) \([0-9.]*\).*/\1/p' <<<"$out")"
+    row "$build" "emulate: start-up to listening, median / 200 ms" \
+      "$(sed -n 's/.*ratio (median \/ 200 ms) \([0-9.]*\).*/\1/p' <<<"$out")"
+  fi
 done
 
 echo

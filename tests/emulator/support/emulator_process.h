@@ -80,6 +80,15 @@ class EmulatorProcess {
       return false;
     });
   }
+  // Waits up to `limit` until `count` lines have come, without looking at
+  // them (cheap however many come); the last of them in `last`.
+  bool WaitLines(std::size_t count, std::string* last,
+                 std::chrono::seconds limit = std::chrono::seconds(30)) {
+    std::unique_lock lock(mutex_);
+    if (!cv_.wait_for(lock, limit, [&] { return lines_.size() >= count; })) return false;
+    *last = lines_[count - 1];
+    return true;
+  }
   // The line the last WaitLine found.
   std::string Found() {
     std::lock_guard lock(mutex_);
