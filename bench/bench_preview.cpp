@@ -1,10 +1,23 @@
-// Benchmark of the preview (run by hand, not a test): labels rendered per
-// second, each one a fresh render of its stream and a PNG file, for the
-// sample label and a dense 4 x 6 inch label with ten barcodes and a PDF417
-// symbol; against the zint command-line tool drawing the same barcodes as
-// PNG files (one run of the tool per barcode, as a script would), as a ratio.
+// Benchmark of the preview (run by hand, not a test): labels per second, each
+// one a fresh render of its stream stored as a new PNG file, for the sample
+// label and a dense 4 x 6 inch label with ten barcodes and a PDF417 symbol,
+// against what a user would pick instead, each timed inside its own process
+// with its set-up outside the clock:
+// - libzint alone: the label's symbols (same symbologies, data, module width
+//   and heights in dots), each encoded afresh and written by libzint's own
+//   PNG output (ZBarcode_Print, a 1-bit PNG per symbol);
+// - Pillow drawing the whole label (texts, boxes, lines, and the symbols from
+//   libzint through ctypes) and saving it as a 1-bit PNG (pillow_label.py).
+// The preview and libzint run in turns, round by round, in this process; the
+// best round of each side counts, and the ratios are of those.
+#include <zint.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,94 +30,191 @@ namespace {
 using zvx::bench::Clock;
 using zvx::bench::Seconds;
 
-const std::string kSample =
-    "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1\r\n,\"Serial\"\r\n\r\n"
-    "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB30,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
-    "b520,70,P,240,160,s0,c0,x0,y4,r0,l0,t0,o0,\"TO:Dock 7;ORDER:42;QTY:12\"\r\n"
-    "X10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n";
+constexpr int kRounds = 5;
 
-// A barcode of the dense label: the printer's type, zint's symbology number
-// and extra options, and the data.
+// A symbol of a label as libzint takes it. libzint's raster output draws a
+// module as 2 pixels at scale 1, the labels' module width in dots.
+struct ZintSymbol {
+  int symbology;
+  const char* data;
+  int option1 = -1;      // PDF417: security level
+  int option2 = 0;       // PDF417: columns
+  float barHeight = 40;  // linear symbols: 80 dots
+  int rowHeight = 0;     // PDF417: dots per row
+};
+
+struct Label {
+  const char* name;
+  const char* pillowName;  // the label's name in pillow_label.py
+  std::string stream;
+  std::vector<ZintSymbol> symbols;
+};
+
+// A barcode of the dense label: the printer's type, libzint's symbology and
+// the data.
 struct Bar {
   const char* type;
-  const char* zint;
+  int symbology;
   const char* data;
 };
 const Bar kDenseBars[] = {
-    {"1", "20", "SHIP-0042-0001"},    {"3", "8", "CODE39 DENSE"}, {"9", "25", "CODE93 DENSE"},
-    {"E30", "13", "590123412345"},    {"E80", "13", "9638507"},   {"UA0", "34", "03600029145"},
-    {"UE0", "37", "123456"},          {"2", "3", "1234567890"},   {"K", "18", "A40156B"},
-    {"1C", "20", "1234567890123456"},
+    {"1", BARCODE_CODE128, "SHIP-0042-0001"}, {"3", BARCODE_CODE39, "CODE39 DENSE"},
+    {"9", BARCODE_CODE93, "CODE93 DENSE"},    {"E30", BARCODE_EANX, "590123412345"},
+    {"E80", BARCODE_EANX, "9638507"},         {"UA0", BARCODE_UPCA, "03600029145"},
+    {"UE0", BARCODE_UPCE, "123456"},          {"2", BARCODE_C25INTER, "1234567890"},
+    {"K", BARCODE_CODABAR, "A40156B"},        {"1C", BARCODE_CODE128, "1234567890123456"},
 };
+const char* kSamplePdf = "TO:Dock 7;ORDER:42;QTY:12";
 const char* kDensePdf = "FROM:Warehouse 3;TO:Dock 7;ORDER:42;QTY:12;LOT:2026-12-24-0001";
 
-std::string DenseLabel() {
-  std::string s = "N\r\nq812\r\nQ1218,24\r\nX5,5,4,807,1213\r\n";
+Label SampleLabel() {
+  return {"sample label",
+          "sample",
+          "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1\r\n,\"Serial\"\r\n\r\n"
+          "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB30,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
+          "b520,70,P,240,160,s0,c0,x0,y4,r0,l0,t0,o0,\"" +
+              std::string(kSamplePdf) + "\"\r\nX10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n",
+          // Three columns: the widest PDF417 within 240 dots, as the preview fits it.
+          {{BARCODE_CODE128, "SHIP-0042"},
+           {BARCODE_PDF417, kSamplePdf, 0, 3, 0, 4}}};
+}
+
+Label DenseLabel() {
+  Label label{"dense 4x6", "dense", "N\r\nq812\r\nQ1218,24\r\nX5,5,4,807,1213\r\n", {}};
   for (int i = 0; i < 10; ++i) {
     const int x = 20 + (i % 2) * 400;
     const int y = 20 + (i / 2) * 150;
-    s += "T" + std::to_string(x) + "," + std::to_string(y) + ",0,2,1,1,N,\"Item " +
-         std::to_string(i + 1) + "\"\r\n";
-    s += "B" + std::to_string(x) + "," + std::to_string(y + 20) + ",0," + kDenseBars[i].type +
-         ",2,5,80,B,\"" + kDenseBars[i].data + "\"\r\n";
+    label.stream += "T" + std::to_string(x) + "," + std::to_string(y) + ",0,2,1,1,N,\"Item " +
+                    std::to_string(i + 1) + "\"\r\n";
+    label.stream += "B" + std::to_string(x) + "," + std::to_string(y + 20) + ",0," +
+                    kDenseBars[i].type + ",2,5,80,B,\"" + kDenseBars[i].data + "\"\r\n";
+    label.symbols.push_back({kDenseBars[i].symbology, kDenseBars[i].data});
   }
-  s += "b20,800,P,780,400,s2,c0,x2,y6,r0,l0,t0,o0,\"" + std::string(kDensePdf) + "\"\r\n";
-  s += "W1\r\n";
-  return s;
+  label.stream += "b20,800,P,780,400,s2,c0,x2,y6,r0,l0,t0,o0,\"" + std::string(kDensePdf) +
+                  "\"\r\nW1\r\n";
+  // Eighteen columns: the widest within 780 dots.
+  label.symbols.push_back({BARCODE_PDF417, kDensePdf, 2, 18, 0, 6});
+  return label;
 }
 
-// Renders `stream` `n` times afresh, each label stored as a PNG file.
-double LabelsPerSecond(const std::string& stream, int n) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+// The files a round writes, under names of their own: each label a new file,
+// removed outside the clock.
+void ClearRound() {
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    std::filesystem::remove(entry.path());
+}
+
+// Renders the label `n` times afresh, each image a new PNG file.
+double PreviewLabelsPerSecond(const Label& label, int n) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(label.stream.data());
   int labels = 0;
   const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
-    zvx::preview::Render({bytes, stream.size()},
+    const std::string path = "preview-" + std::to_string(i) + ".png";
+    zvx::preview::Render({bytes, label.stream.size()},
                          [&](const zvx::preview::Image& image, const zvx::preview::LabelInfo&) {
                            std::string error;
-                           if (zvx::preview::WritePng(image, 1, "label.png", &error)) ++labels;
+                           if (zvx::preview::WritePng(image, 1, path, &error)) ++labels;
                          });
   }
-  return labels / Seconds(Clock::now() - start);
+  const double rate = labels / Seconds(Clock::now() - start);
+  ClearRound();
+  return rate;
 }
 
-// The zint tool drawing the label's barcodes, each into its own PNG file:
-// labels' worth of barcodes per second.
-double ZintLabelsPerSecond(const std::vector<std::string>& commands, int n) {
+struct ZintDelete {
+  void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+using ZintHandle = std::unique_ptr<zint_symbol, ZintDelete>;
+
+// A symbol set up as the label draws it, encoded and ready to be written.
+// PDF417 rows come out 3 modules tall; the symbol's height in modules is
+// set to make them `rowHeight` dots, once its rows are known.
+ZintHandle Make(const ZintSymbol& symbol, float height) {
+  ZintHandle s(ZBarcode_Create());
+  s->symbology = symbol.symbology;
+  s->option_1 = symbol.option1;
+  s->option_2 = symbol.option2;
+  s->height = height;
+  if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(symbol.data),
+                      static_cast<int>(std::strlen(symbol.data))) >= ZINT_ERROR)
+    return nullptr;
+  return s;
+}
+
+// The symbols' heights in modules, found outside the clock.
+std::vector<float> Heights(const Label& label) {
+  std::vector<float> heights;
+  for (const ZintSymbol& symbol : label.symbols) {
+    float height = symbol.barHeight;
+    if (symbol.rowHeight > 0) {
+      const ZintHandle s = Make(symbol, 0);
+      height = s ? static_cast<float>(s->rows * symbol.rowHeight) / 2 : 0;
+    }
+    heights.push_back(height);
+  }
+  return heights;
+}
+
+// libzint encoding the label's symbols `n` times afresh, each written to a
+// new PNG file: labels' worth of symbols per second.
+double ZintLabelsPerSecond(const Label& label, const std::vector<float>& heights, int n) {
   const auto start = Clock::now();
-  for (int i = 0; i < n; ++i)
-    for (const std::string& c : commands)
-      if (std::system(c.c_str()) != 0) return 0;
-  return n / Seconds(Clock::now() - start);
+  for (int i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < label.symbols.size(); ++k) {
+      const ZintHandle s = Make(label.symbols[k], heights[k]);
+      if (!s) return 0;
+      std::snprintf(s->outfile, sizeof s->outfile, "zint-%d-%zu.png", i, k);
+      if (ZBarcode_Print(s.get(), 0) >= ZINT_ERROR) return 0;
+    }
+  }
+  const double rate = n / Seconds(Clock::now() - start);
+  ClearRound();
+  return rate;
 }
 
-std::string Zint(const char* symbology, const std::string& data, const char* extra = "") {
-  return std::string("zint -b ") + symbology + " --scale=1 --height=40 " + extra +
-         " -o zint.png -d '" + data + "' >/dev/null 2>&1";
+// Pillow drawing the whole label `n` times a round, the best of `kRounds`
+// rounds, timed inside its interpreter; 0 when it cannot run.
+double PillowLabelsPerSecond(const Label& label, int n) {
+  // Debian's own interpreter, which has python3-pil.
+  const auto script = std::filesystem::path(__FILE__).parent_path() / "pillow_label.py";
+  const std::string command = "/usr/bin/python3 '" + script.string() + "' " + label.pillowName +
+                              " " + std::to_string(n) + " " + std::to_string(kRounds);
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return 0;
+  double rate = 0;
+  if (std::fscanf(p, "%lf", &rate) != 1) rate = 0;
+  pclose(p);
+  return rate;
 }
 
-void Compare(const char* name, const std::string& stream, const std::vector<std::string>& zint,
-             int n) {
-  const double ours = LabelsPerSecond(stream, n);
-  const double theirs = ZintLabelsPerSecond(zint, std::max(1, n / 10));
-  std::printf("%-14s preview %8.1f labels/s   zint (barcodes only) %7.1f labels/s   ratio %.1f\n",
-              name, ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+void Compare(const Label& label, int n) {
+  const std::vector<float> heights = Heights(label);
+  // Outside the clock: the face found and opened, libzint's tables touched.
+  PreviewLabelsPerSecond(label, 1);
+  ZintLabelsPerSecond(label, heights, 1);
+  double preview = 0;
+  double zint = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    preview = std::max(preview, PreviewLabelsPerSecond(label, n));
+    zint = std::max(zint, ZintLabelsPerSecond(label, heights, n));
+  }
+  const double pillow = PillowLabelsPerSecond(label, n);
+  std::printf("%-13s preview %7.1f labels/s   libzint (symbols only) %7.1f labels/s   "
+              "Pillow + libzint %7.1f labels/s\n",
+              label.name, preview, zint, pillow);
+  if (preview > 0 && zint > 0)
+    std::printf("%-13s ratio (preview time / libzint time): %.2f\n", label.name, zint / preview);
+  if (preview > 0 && pillow > 0)
+    std::printf("%-13s ratio (Pillow time / preview time): %.2f\n", label.name, preview / pillow);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   zvx::bench::ScratchDirectory scratch("zvx-bench-preview");
-  if (std::system("zint --version >/dev/null 2>&1") != 0) {
-    std::printf("the zint tool is missing (Debian package zint)\n");
-    return 1;
-  }
-  Compare("sample label", kSample,
-          {Zint("20", "SHIP-0042"), Zint("55", "TO:Dock 7;ORDER:42;QTY:12", "--cols=3")}, n);
-  std::vector<std::string> dense;
-  for (const Bar& b : kDenseBars) dense.push_back(Zint(b.zint, b.data));
-  dense.push_back(Zint("55", kDensePdf));
-  Compare("dense 4x6", DenseLabel(), dense, n);
+  Compare(SampleLabel(), n);
+  Compare(DenseLabel(), n);
   return 0;
 }
