@@ -8,8 +8,11 @@
 //   PNG output (ZBarcode_Print, a 1-bit PNG per symbol);
 // - Pillow drawing the whole label (texts, boxes, lines, and the symbols from
 //   libzint through ctypes) and saving it as a 1-bit PNG (pillow_label.py).
-// The preview and libzint run in turns, round by round, in this process; the
-// best round of each side counts, and the ratios are of those.
+// Where the label check is built, also the check of the dense label (as
+// `zvxlab check` runs it: the rules, and the read-back with zxing-cpp where
+// the bench is built with it) against its preview.
+// The sides measured in this process run in turns, round by round; the best
+// round of each side counts, and the ratios are of those.
 #include <zint.h>
 
 #include <algorithm>
@@ -24,6 +27,12 @@
 #include "bench_support.h"
 #include "preview/png.h"
 #include "preview/preview.h"
+
+#if __has_include("preview/check.h") && __has_include("read_back.h")
+#include "preview/check.h"
+#include "read_back.h"
+#define ZVX_BENCH_CHECK 1
+#endif
 
 namespace {
 
@@ -75,8 +84,7 @@ Label SampleLabel() {
           "b520,70,P,240,160,s0,c0,x0,y4,r0,l0,t0,o0,\"" +
               std::string(kSamplePdf) + "\"\r\nX10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n",
           // Three columns: the widest PDF417 within 240 dots, as the preview fits it.
-          {{BARCODE_CODE128, "SHIP-0042"},
-           {BARCODE_PDF417, kSamplePdf, 0, 3, 0, 4}}};
+          {{BARCODE_CODE128, "SHIP-0042"}, {BARCODE_PDF417, kSamplePdf, 0, 3, 0, 4}}};
 }
 
 Label DenseLabel() {
@@ -90,36 +98,43 @@ Label DenseLabel() {
                     kDenseBars[i].type + ",2,5,80,B,\"" + kDenseBars[i].data + "\"\r\n";
     label.symbols.push_back({kDenseBars[i].symbology, kDenseBars[i].data});
   }
-  label.stream += "b20,800,P,780,400,s2,c0,x2,y6,r0,l0,t0,o0,\"" + std::string(kDensePdf) +
-                  "\"\r\nW1\r\n";
+  label.stream +=
+      "b20,800,P,780,400,s2,c0,x2,y6,r0,l0,t0,o0,\"" + std::string(kDensePdf) + "\"\r\nW1\r\n";
   // Eighteen columns: the widest within 780 dots.
   label.symbols.push_back({BARCODE_PDF417, kDensePdf, 2, 18, 0, 6});
   return label;
 }
 
-// The files a round writes, under names of their own: each label a new file,
-// removed outside the clock.
-void ClearRound() {
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    std::filesystem::remove(entry.path());
+// Runs `round` in a new, empty directory, removed afterwards: each label the
+// round writes is a new file under a name of its own, and each round starts
+// from the same empty directory. Returns what `round` returns.
+template <class Round>
+double InNewDirectory(const Round& round) {
+  const std::filesystem::path dir = std::filesystem::current_path() / "round";
+  std::filesystem::create_directory(dir);
+  std::filesystem::current_path(dir);
+  const double rate = round();
+  std::filesystem::current_path(dir.parent_path());
+  std::filesystem::remove_all(dir);
+  return rate;
 }
 
 // Renders the label `n` times afresh, each image a new PNG file.
 double PreviewLabelsPerSecond(const Label& label, int n) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(label.stream.data());
-  int labels = 0;
-  const auto start = Clock::now();
-  for (int i = 0; i < n; ++i) {
-    const std::string path = "preview-" + std::to_string(i) + ".png";
-    zvx::preview::Render({bytes, label.stream.size()},
-                         [&](const zvx::preview::Image& image, const zvx::preview::LabelInfo&) {
-                           std::string error;
-                           if (zvx::preview::WritePng(image, 1, path, &error)) ++labels;
-                         });
-  }
-  const double rate = labels / Seconds(Clock::now() - start);
-  ClearRound();
-  return rate;
+  return InNewDirectory([&] {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(label.stream.data());
+    int labels = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      const std::string path = "preview-" + std::to_string(i) + ".png";
+      zvx::preview::Render({bytes, label.stream.size()},
+                           [&](const zvx::preview::Image& image, const zvx::preview::LabelInfo&) {
+                             std::string error;
+                             if (zvx::preview::WritePng(image, 1, path, &error)) ++labels;
+                           });
+    }
+    return labels / Seconds(Clock::now() - start);
+  });
 }
 
 struct ZintDelete {
@@ -159,18 +174,18 @@ std::vector<float> Heights(const Label& label) {
 // libzint encoding the label's symbols `n` times afresh, each written to a
 // new PNG file: labels' worth of symbols per second.
 double ZintLabelsPerSecond(const Label& label, const std::vector<float>& heights, int n) {
-  const auto start = Clock::now();
-  for (int i = 0; i < n; ++i) {
-    for (std::size_t k = 0; k < label.symbols.size(); ++k) {
-      const ZintHandle s = Make(label.symbols[k], heights[k]);
-      if (!s) return 0;
-      std::snprintf(s->outfile, sizeof s->outfile, "zint-%d-%zu.png", i, k);
-      if (ZBarcode_Print(s.get(), 0) >= ZINT_ERROR) return 0;
+  return InNewDirectory([&] {
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      for (std::size_t k = 0; k < label.symbols.size(); ++k) {
+        const ZintHandle s = Make(label.symbols[k], heights[k]);
+        if (!s) return 0.0;
+        std::snprintf(s->outfile, sizeof s->outfile, "zint-%d-%zu.png", i, k);
+        if (ZBarcode_Print(s.get(), 0) >= ZINT_ERROR) return 0.0;
+      }
     }
-  }
-  const double rate = n / Seconds(Clock::now() - start);
-  ClearRound();
-  return rate;
+    return n / Seconds(Clock::now() - start);
+  });
 }
 
 // Pillow drawing the whole label `n` times a round, the best of `kRounds`
@@ -188,6 +203,43 @@ double PillowLabelsPerSecond(const Label& label, int n) {
   return rate;
 }
 
+#ifdef ZVX_BENCH_CHECK
+// The check of the label `n` times afresh, as `zvxlab check` runs it.
+double CheckLabelsPerSecond(const Label& label, const zvx::preview::CheckOptions& options, int n) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(label.stream.data());
+  int labels = 0;
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i)
+    labels += static_cast<int>(
+        zvx::preview::Check({bytes, label.stream.size()}, options).report.labels.size());
+  return labels / Seconds(Clock::now() - start);
+}
+
+// The check against the preview (render and PNG file) of the same label;
+// with a reader, also the check's rules alone.
+void CompareCheck(const Label& label, int n) {
+  const zvx::preview::CheckOptions options = zvx::tool::CheckOptions({}, false);
+  zvx::preview::CheckOptions rules = options;
+  rules.readBack = {};
+  CheckLabelsPerSecond(label, options, 1);
+  double check = 0;
+  double ruled = 0;
+  double preview = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    check = std::max(check, CheckLabelsPerSecond(label, options, n));
+    if (options.readBack) ruled = std::max(ruled, CheckLabelsPerSecond(label, rules, n));
+    preview = std::max(preview, PreviewLabelsPerSecond(label, n));
+  }
+  std::printf("%-13s check %7.1f labels/s (%s)   preview %7.1f labels/s\n", label.name, check,
+              options.readBack ? "rules and read-back" : "rules; no reader", preview);
+  if (check > 0 && preview > 0)
+    std::printf("%-13s ratio (check time / preview time): %.2f\n", label.name, preview / check);
+  if (ruled > 0 && preview > 0)
+    std::printf("%-13s check's rules alone %7.1f labels/s, ratio to the preview %.2f\n", label.name,
+                ruled, preview / ruled);
+}
+#endif
+
 void Compare(const Label& label, int n) {
   const std::vector<float> heights = Heights(label);
   // Outside the clock: the face found and opened, libzint's tables touched.
@@ -200,9 +252,10 @@ void Compare(const Label& label, int n) {
     zint = std::max(zint, ZintLabelsPerSecond(label, heights, n));
   }
   const double pillow = PillowLabelsPerSecond(label, n);
-  std::printf("%-13s preview %7.1f labels/s   libzint (symbols only) %7.1f labels/s   "
-              "Pillow + libzint %7.1f labels/s\n",
-              label.name, preview, zint, pillow);
+  std::printf(
+      "%-13s preview %7.1f labels/s   libzint (symbols only) %7.1f labels/s   "
+      "Pillow + libzint %7.1f labels/s\n",
+      label.name, preview, zint, pillow);
   if (preview > 0 && zint > 0)
     std::printf("%-13s ratio (preview time / libzint time): %.2f\n", label.name, zint / preview);
   if (preview > 0 && pillow > 0)
@@ -215,6 +268,10 @@ int main(int argc, char** argv) {
   const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   zvx::bench::ScratchDirectory scratch("zvx-bench-preview");
   Compare(SampleLabel(), n);
-  Compare(DenseLabel(), n);
+  const Label dense = DenseLabel();
+  Compare(dense, n);
+#ifdef ZVX_BENCH_CHECK
+  CompareCheck(dense, n);
+#endif
   return 0;
 }
