@@ -251,7 +251,7 @@ void Compare(const Label& label, int n) {
     preview = std::max(preview, PreviewLabelsPerSecond(label, n));
     zint = std::max(zint, ZintLabelsPerSecond(label, heights, n));
   }
-  const double pillow = PillowLabelsPerSecond(label, n);
+  const double pillow = InNewDirectory([&] { return PillowLabelsPerSecond(label, n); });
   std::printf(
       "%-13s preview %7.1f labels/s   libzint (symbols only) %7.1f labels/s   "
       "Pillow + libzint %7.1f labels/s\n",
@@ -260,6 +260,9 @@ void Compare(const Label& label, int n) {
     std::printf("%-13s ratio (preview time / libzint time): %.2f\n", label.name, zint / preview);
   if (preview > 0 && pillow > 0)
     std::printf("%-13s ratio (Pillow time / preview time): %.2f\n", label.name, preview / pillow);
+  if (pillow <= 0)
+    std::printf("%-13s Pillow did not run: it needs /usr/bin/python3 with python3-pil\n",
+                label.name);
 }
 
 }  // namespace

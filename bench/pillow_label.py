@@ -7,6 +7,7 @@ N labels a round, ROUNDS rounds timed inside this process. The font is loaded
 and the symbols' heights found before the clock starts; the files are
 removed between rounds. Prints the best round's labels per second."""
 import ctypes
+import ctypes.util
 import os
 import subprocess
 import sys
@@ -44,7 +45,7 @@ class Symbol(ctypes.Structure):
     ]
 
 
-zint = ctypes.CDLL("libzint.so.2.11")
+zint = ctypes.CDLL(ctypes.util.find_library("zint") or "libzint.so")
 if zint.ZBarcode_Version() // 100 != 211:
     sys.exit("this layout of the libzint symbol is that of libzint 2.11")
 zint.ZBarcode_Create.restype = ctypes.POINTER(Symbol)
