@@ -11,8 +11,9 @@
 // Where the label check is built, also the check of the dense label (as
 // `zvxlab check` runs it: the rules, and the read-back with zxing-cpp where
 // the bench is built with it) against its preview.
-// The sides measured in this process run in turns, round by round; the best
-// round of each side counts, and the ratios are of those.
+// The sides run in turns, round by round (Pillow in an interpreter of its
+// own each round); the best round of each side counts, and the ratios are of
+// those.
 #include <zint.h>
 
 #include <algorithm>
@@ -188,13 +189,13 @@ double ZintLabelsPerSecond(const Label& label, const std::vector<float>& heights
   });
 }
 
-// Pillow drawing the whole label `n` times a round, the best of `kRounds`
-// rounds, timed inside its interpreter; 0 when it cannot run.
+// Pillow drawing the whole label `n` times, timed inside its interpreter
+// (started, and its fonts loaded, outside the clock); 0 when it cannot run.
 double PillowLabelsPerSecond(const Label& label, int n) {
   // Debian's own interpreter, which has python3-pil.
   const auto script = std::filesystem::path(__FILE__).parent_path() / "pillow_label.py";
   const std::string command = "/usr/bin/python3 '" + script.string() + "' " + label.pillowName +
-                              " " + std::to_string(n) + " " + std::to_string(kRounds);
+                              " " + std::to_string(n) + " 1";
   FILE* p = popen(command.c_str(), "r");
   if (!p) return 0;
   double rate = 0;
@@ -247,11 +248,12 @@ void Compare(const Label& label, int n) {
   ZintLabelsPerSecond(label, heights, 1);
   double preview = 0;
   double zint = 0;
+  double pillow = 0;
   for (int round = 0; round < kRounds; ++round) {
     preview = std::max(preview, PreviewLabelsPerSecond(label, n));
     zint = std::max(zint, ZintLabelsPerSecond(label, heights, n));
+    pillow = std::max(pillow, InNewDirectory([&] { return PillowLabelsPerSecond(label, n); }));
   }
-  const double pillow = InNewDirectory([&] { return PillowLabelsPerSecond(label, n); });
   std::printf(
       "%-13s preview %7.1f labels/s   libzint (symbols only) %7.1f labels/s   "
       "Pillow + libzint %7.1f labels/s\n",
