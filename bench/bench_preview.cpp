@@ -1,8 +1,8 @@
 // Benchmark of the preview (run by hand, not a test): labels per second, each
 // one a fresh render of its stream stored as a new PNG file, for the sample
 // label and a dense 4 x 6 inch label with ten barcodes and a PDF417 symbol,
-// against what a user would pick instead, each timed inside its own process
-// with its set-up outside the clock:
+// against what a user would pick instead, each timed in-process with its
+// set-up outside the clock:
 // - libzint alone: the label's symbols (same symbologies, data, module width
 //   and heights in dots), each encoded afresh and written by libzint's own
 //   PNG output (ZBarcode_Print, a 1-bit PNG per symbol);
@@ -143,9 +143,8 @@ struct ZintDelete {
 };
 using ZintHandle = std::unique_ptr<zint_symbol, ZintDelete>;
 
-// A symbol set up as the label draws it, encoded and ready to be written.
-// PDF417 rows come out 3 modules tall; the symbol's height in modules is
-// set to make them `rowHeight` dots, once its rows are known.
+// A symbol set up as the label draws it, `height` modules tall, encoded and
+// ready to be written.
 ZintHandle Make(const ZintSymbol& symbol, float height) {
   ZintHandle s(ZBarcode_Create());
   s->symbology = symbol.symbology;
@@ -158,7 +157,9 @@ ZintHandle Make(const ZintSymbol& symbol, float height) {
   return s;
 }
 
-// The symbols' heights in modules, found outside the clock.
+// The symbols' heights in modules, found outside the clock: PDF417 rows
+// come out 3 modules tall unless the symbol's height makes them `rowHeight`
+// dots, once its rows are known.
 std::vector<float> Heights(const Label& label) {
   std::vector<float> heights;
   for (const ZintSymbol& symbol : label.symbols) {
