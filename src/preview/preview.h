@@ -15,6 +15,8 @@
 
 namespace zvx::preview {
 
+class LayoutRecorder;
+
 // The bounds of one render, so that its memory and time stay within a known
 // amount whatever the stream holds. Each bound met is a warning at the line
 // where it was met.
@@ -38,6 +40,9 @@ struct Options {
   // Bytes of field masks (text, barcodes, PDF417) kept from one label to the
   // next; masks beyond it are made again for each label, the same.
   std::size_t maxKeptMasks = std::size_t{32} << 20;
+  // Told where each field of each label lies and what it inks (the label
+  // check); none, nothing is recorded.
+  LayoutRecorder* layout = nullptr;
 };
 
 // Whether `dpi` is a printer's resolution: 203, 300 or 600.

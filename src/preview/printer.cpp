@@ -533,11 +533,14 @@ bool Printer::DrawLabel(int copies) {
   const long long perDot = std::max(1LL, options_.pixelsPerDot);
   if (!budget_.Take(perDot > LLONG_MAX / dots ? LLONG_MAX : dots * perDot)) return false;
   Image image(width_, length_);
+  LayoutRecorder* const layout = options_.layout;
+  if (layout) layout->BeginLabel(width_, length_);
   for (Element& e : elements_) {
-    DrawField(image, e, e.originX, e.originY, {state_, notes_, budget_, glyphs_, dpi_});
+    DrawField(image, e, e.originX, e.originY, {state_, notes_, budget_, glyphs_, dpi_, layout});
     if (budget_.Spent()) return false;
   }
   if (bottomFirst_) Turn180(image);
+  if (layout) layout->EndLabel(bottomFirst_);
   LabelInfo info;
   info.index = static_cast<int>(report.labels.size()) + 1;
   info.copies = copies;

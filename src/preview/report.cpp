@@ -101,4 +101,7 @@ std::string FormatJson(const Report& report) {
   return out + "\n}\n";
 }
 
+std::string JsonText(const std::string& text) { return JsonString(text); }
+std::string PrintableText(const std::string& text) { return Printable(text); }
+
 }  // namespace zvx::preview

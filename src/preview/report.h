@@ -35,4 +35,8 @@ struct Report {
 std::string FormatText(const Report& report);
 std::string FormatJson(const Report& report);
 
+// A text as a JSON string, quotes included, and as the text report shows it.
+std::string JsonText(const std::string& text);
+std::string PrintableText(const std::string& text);
+
 }  // namespace zvx::preview
