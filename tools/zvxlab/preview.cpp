@@ -5,15 +5,9 @@
 // message.
 #include "preview/preview.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -22,8 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "bounds.h"
+#include "preview/check.h"
 #include "preview/encode.h"
 #include "preview/file_names.h"
+#include "read_back.h"
+#include "read_job.h"
 #include "subcommands.h"
 
 namespace zvx::tool {
@@ -38,54 +36,10 @@ struct PreviewArgs {
   int rotate = 0;
   bool json = false;
   bool terminal = false;
+  bool check = false;
+  bool strict = false;
   preview::Options limits;
 };
-
-struct FdClose {
-  explicit FdClose(int fd) : fd(fd) {}
-  ~FdClose() { ::close(fd); }
-  FdClose(const FdClose&) = delete;
-  FdClose& operator=(const FdClose&) = delete;
-  int fd;
-};
-
-// The job's first `limit` + 1 bytes (one past the bound, so that the render
-// sees the job is longer). Only a regular file or a pipe is read: a
-// directory or a device is refused, with `error` set.
-bool ReadJob(const std::string& path, std::size_t limit, std::vector<std::uint8_t>* bytes,
-             std::string* error) {
-  // Without O_NONBLOCK a named pipe with no writer would block the open.
-  const FdClose in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat st {};
-  if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-    *error = path + (S_ISDIR(st.st_mode) ? ": a directory" : ": not a regular file or a pipe");
-    return false;
-  }
-  ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
-  const std::size_t want = limit == SIZE_MAX ? limit : limit + 1;
-  bytes->resize(S_ISREG(st.st_mode) ? std::min<std::size_t>(want, st.st_size) : 0);
-  std::size_t have = 0;
-  for (;;) {
-    if (have == bytes->size()) {
-      if (have == want) break;
-      bytes->resize(std::min(want, std::max<std::size_t>(65536, have * 2)));
-    }
-    const ssize_t n = ::read(in.fd, bytes->data() + have, bytes->size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = path + ": " + std::strerror(errno);
-      return false;
-    }
-    if (n == 0) break;
-    have += static_cast<std::size_t>(n);
-  }
-  bytes->resize(have);
-  return true;
-}
 
 // The picture in half-block characters, at most `columns` wide: each
 // character is two rows of cells, a cell black when any dot in it is.
@@ -119,7 +73,7 @@ int RunPreview(const PreviewArgs& a) {
   std::string error;
   if (!ReadJob(a.job, a.limits.maxInput, &bytes, &error)) {
     std::cerr << "zvxlab preview: cannot read " << error << "\n";
-    return 2;
+    return kUnreadable;
   }
   const preview::Page page{a.dpi, a.scale, a.rotate};
   int failed = 0;
@@ -161,15 +115,26 @@ int RunPreview(const PreviewArgs& a) {
   // What each dot becomes in the file: `scale` x `scale` pixels of a PNG.
   if (format == preview::Format::kPng)
     limits.pixelsPerDot = static_cast<long long>(a.scale) * a.scale;
-  preview::Report report = preview::Render(bytes, sink, limits);
+  std::optional<preview::CheckReport> checked;
+  preview::Report rendered;
+  if (a.check)
+    checked = preview::Check(bytes, CheckOptions(limits, a.strict), sink);
+  else
+    rendered = preview::Render(bytes, sink, limits);
+  preview::Report& report = checked ? checked->report : rendered;
   if (first) store(*first, a.output);
   if (pdfMade && !failed && !pdf.Commit(&error)) fail();
   // A PDF that failed is not written at all: no label names it.
   if (preview::HoldsAllLabels(format) && failed) std::fill(written.begin(), written.end(), "");
   for (std::size_t i = 0; i < report.labels.size(); ++i) report.labels[i].file = written[i];
-  std::cout << (a.json ? preview::FormatJson(report) : preview::FormatText(report));
+  // With --json the check's JSON holds the report; in text the check follows it.
+  if (!a.json || !checked)
+    std::cout << (a.json ? preview::FormatJson(report) : preview::FormatText(report));
+  if (checked)
+    std::cout << (a.json ? preview::FormatJson(*checked) : preview::FormatText(*checked));
   if (failed) return 2;
-  return report.notALabelStream ? 3 : 0;  // an input that cannot be read as labels
+  if (report.notALabelStream) return kUnreadable;  // an input that cannot be read as labels
+  return checked && checked->Failed() ? 1 : 0;
 }
 
 // Whatever goes wrong, a message and status 2; memory running out (a
@@ -211,17 +176,11 @@ void AddPreview(CLI::App& app, int& status) {
       ->capture_default_str();
   sub->add_flag("--json", args->json, "The report as JSON");
   sub->add_flag("--terminal", args->terminal, "Also draw each label with half-block characters");
-  sub->add_option("--max-labels", args->limits.maxLabels,
-                  "Label sets drawn at most; later ones are counted")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
-  sub->add_option("--max-dots", args->limits.maxDots,
-                  "Dots drawn at most (a label's pixels, the dots its fields cover); past it "
-                  "drawing stops")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str();
-  sub->add_option("--max-input", args->limits.maxInput, "Bytes of the job read at most")
-      ->capture_default_str();
+  AddBounds(*sub, args->limits);
+  CLI::Option* check =
+      sub->add_flag("--check", args->check, "Also check the labels, as zvxlab check does");
+  sub->add_flag("--strict", args->strict, "With --check: warnings fail the check too")
+      ->needs(check);
   sub->callback([args, &status] { status = RunPreviewSafely(*args); });
 }
 
