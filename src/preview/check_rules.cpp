@@ -104,7 +104,7 @@ std::uint32_t OtherInk(const LabelLayout& l, const DotRect& r, std::uint32_t sel
 std::string Whose(const LabelLayout& l, std::uint32_t owner, std::uint32_t self) {
   if (owner == self + 1) return "another field";
   const FieldLayout& f = l.fields[owner - 1];
-  return std::string("the ") + FieldName(f.kind) + " of line " + std::to_string(f.line);
+  return std::string("the ") + FieldName(f.kind) + " drawn by line " + std::to_string(f.line);
 }
 
 bool IsSymbol(const FieldLayout& f) {

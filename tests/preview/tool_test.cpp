@@ -51,14 +51,14 @@ TEST_F(ToolTest, PreviewWritesOnePngPerLabelSetAndTheReport) {
   EXPECT_NE(out.find("\u2588"), std::string::npos) << out;
   EXPECT_NE(out.find("-> one.png"), std::string::npos) << out;
 
-  EXPECT_NE(Run("preview missing.txt"), 0);
+  EXPECT_EQ(Run("preview missing.txt"), 3);
 }
 
 TEST_F(ToolTest, PreviewReadsAFileOrAPipeAndRefusesTheRest) {
   std::string err;
-  EXPECT_EQ(Run("preview .", nullptr, &err), 2);
+  EXPECT_EQ(Run("preview .", nullptr, &err), 3);
   EXPECT_NE(err.find(".: a directory"), std::string::npos) << err;
-  EXPECT_EQ(Run("preview /dev/zero", nullptr, &err), 2);
+  EXPECT_EQ(Run("preview /dev/zero", nullptr, &err), 3);
   EXPECT_NE(err.find("/dev/zero: not a regular file or a pipe"), std::string::npos) << err;
   WriteFileBytes("one.txt", kOne);
   ASSERT_EQ(
