@@ -32,13 +32,15 @@ CheckReport Check(std::span<const std::uint8_t> stream, const CheckOptions& opti
   // its picture; the layout stays as it is until the next label begins.
   const LabelLayout* layout = nullptr;
   LayoutRecorder recorder([&layout](const LabelLayout& l) { layout = &l; });
+  ReadBackMemo memo;
   Options render = options.render;
   render.layout = &recorder;
   const LabelSink checked = [&](const Image& image, const LabelInfo& info) {
     if (layout) {
       CheckLabel(*layout, info.index, options.dpi, out.findings);
       if (options.readBack)
-        ReadBackLabel(*layout, image, info.index, options.dpi, options.readBack, out.findings);
+        ReadBackLabel(*layout, image, info.index, options.dpi, options.readBack, memo,
+                      out.findings);
     }
     layout = nullptr;
     if (sink) sink(image, info);

@@ -4,7 +4,9 @@
 // data.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "preview/check_rules.h"
 
@@ -16,21 +18,44 @@ constexpr int kPixelsPerDot = 2;
 constexpr int kGainPixels = 1;
 
 // Dots [x, x + w) x [y, y + h) of the picture as printed; what lies off the
-// label is white.
+// label is white. Pixel 2i + 1 of a row is dot i; pixel 2i, spread onto
+// from its left, is dot i or dot i - 1; rows likewise.
 Image Printed(const Image& picture, const DotRect& r) {
+  static_assert(kPixelsPerDot == 2 && kGainPixels == 1);
   Image out(static_cast<int>(r.w * kPixelsPerDot), static_cast<int>(r.h * kPixelsPerDot));
-  for (int py = 0; py < out.height; ++py)
-    for (int px = 0; px < out.width; ++px) {
-      bool ink = false;
-      for (int g = 0; g <= kGainPixels; ++g)
-        for (int k = 0; k <= kGainPixels; ++k) {
-          const int sx = px - g, sy = py - k;
-          ink = ink || (sx >= 0 && sy >= 0 &&
-                        picture.At(static_cast<int>(r.x + sx / kPixelsPerDot),
-                                   static_cast<int>(r.y + sy / kPixelsPerDot)));
-        }
-      out.ink[static_cast<std::size_t>(py) * out.width + px] = ink ? 1 : 0;
+  std::vector<std::uint8_t> dots(static_cast<std::size_t>(r.w) + 1);  // dot i at [i + 1]
+  const auto orRow = [&](long long y) {
+    if (y < r.y || y < 0 || y >= picture.height) return;
+    for (long long i = 0; i < r.w; ++i) {
+      const long long x = r.x + i;
+      if (x >= 0 && x < picture.width)
+        dots[static_cast<std::size_t>(i) + 1] |=
+            picture.ink[static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)];
     }
+  };
+  for (int py = 0; py < out.height; ++py) {
+    std::fill(dots.begin(), dots.end(), 0);
+    const long long y = r.y + py / 2;
+    orRow(y);
+    if (py % 2 == 0) orRow(y - 1);
+    std::uint8_t* to = out.ink.data() + static_cast<std::size_t>(py) * out.width;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(r.w); ++i) {
+      to[2 * i] = dots[i + 1] | dots[i];
+      to[2 * i + 1] = dots[i + 1];
+    }
+  }
+  return out;
+}
+
+// The dots of `r` that lie on the picture, row by row.
+std::vector<std::uint8_t> Region(const Image& picture, const DotRect& r) {
+  std::vector<std::uint8_t> out;
+  for (long long y = std::max(0LL, r.y); y < std::min<long long>(picture.height, r.y + r.h); ++y) {
+    const long long x0 = std::max(0LL, r.x), x1 = std::min<long long>(picture.width, r.x + r.w);
+    if (x1 <= x0) break;
+    const auto* row = picture.ink.data() + y * picture.width;
+    out.insert(out.end(), row + x0, row + x1);
+  }
   return out;
 }
 
@@ -59,7 +84,8 @@ bool SameData(const std::string& read, const std::string& data, const Symbology*
 }  // namespace
 
 void ReadBackLabel(const LabelLayout& layout, const Image& picture, int label, int dpi,
-                   const ReadBack& read, std::vector<Finding>& out) {
+                   const ReadBack& read, ReadBackMemo& memo, std::vector<Finding>& out) {
+  std::vector<ReadBackMemo::Read> now;
   for (const FieldLayout& f : layout.fields) {
     if ((f.kind != FieldKind::kBarcode && f.kind != FieldKind::kPdf417) || !f.measured ||
         f.symbol.marked)
@@ -68,8 +94,16 @@ void ReadBackLabel(const LabelLayout& layout, const Image& picture, int label, i
     if (!sym) continue;
     const long long q = QuietDots(f.symbol);
     const DotRect& b = f.symbol.bars;
-    const ReadBackResult r = read(Printed(picture, {b.x - q, b.y - q, b.w + 2 * q, b.h + 2 * q}),
-                                  std::string(sym->name));
+    ReadBackMemo::Read& n = now.emplace_back();
+    n.line = f.line;
+    n.crop = {b.x - q, b.y - q, b.w + 2 * q, b.h + 2 * q};
+    n.dots = Region(picture, n.crop);
+    const auto same = std::find_if(memo.last.begin(), memo.last.end(), [&](const auto& m) {
+      return m.line == n.line && m.crop == n.crop && m.dots == n.dots;
+    });
+    n.result = same != memo.last.end() ? same->result
+                                       : read(Printed(picture, n.crop), std::string(sym->name));
+    const ReadBackResult& r = n.result;
     const auto advise = [&](std::string text) {
       out.push_back(MakeFinding(label, f, Severity::kAdvice, "read-back", std::move(text)));
     };
@@ -80,6 +114,7 @@ void ReadBackLabel(const LabelLayout& layout, const Image& picture, int label, i
     else if (!SameData(r.text, f.symbol.data, sym))
       advise("read back as \"" + r.text + "\", not \"" + f.symbol.data + "\"");
   }
+  memo.last = std::move(now);
 }
 
 }  // namespace zvx::preview

@@ -3,6 +3,7 @@
 // (check_read_back.cpp).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,22 @@ Finding MakeFinding(int label, const FieldLayout& f, Severity severity, std::str
 // Every rule of the table on every field of the label.
 void CheckLabel(const LabelLayout& layout, int label, int dpi, std::vector<Finding>& out);
 
+// What the symbols of the last label read as, with the dots they were read
+// from: a label set printed again, the same, is not read again.
+struct ReadBackMemo {
+  struct Read {
+    int line = 0;
+    DotRect crop;
+    std::vector<std::uint8_t> dots;
+    ReadBackResult result;
+  };
+  std::vector<Read> last;
+};
+
 // Each barcode and PDF417 symbol of the label cut from `picture` (the label
 // as printed) with its quiet zone, drawn at 2 pixels a dot with half a dot
 // of dot gain, and read with `read`.
 void ReadBackLabel(const LabelLayout& layout, const Image& picture, int label, int dpi,
-                   const ReadBack& read, std::vector<Finding>& out);
+                   const ReadBack& read, ReadBackMemo& memo, std::vector<Finding>& out);
 
 }  // namespace zvx::preview

@@ -18,6 +18,7 @@ struct Element;
 // A rectangle in label dots: [x, x + w) x [y, y + h).
 struct DotRect {
   long long x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const DotRect&) const = default;
   bool Within(long long width, long long height) const {
     return x >= 0 && y >= 0 && x + w <= width && y + h <= height;
   }

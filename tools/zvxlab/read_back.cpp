@@ -43,6 +43,9 @@ preview::ReadBackResult Read(const preview::Image& picture, const std::string& s
   hints.setTryRotate(true);
   hints.setFormats(f->format);
   hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+  // The picture is black and white already, at the size it is read.
+  hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
+  hints.setTryDownscale(false);
   const ZXing::ImageView view(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum);
   const ZXing::Result r = ZXing::ReadBarcode(view, hints);
   out.found = r.isValid();
