@@ -46,6 +46,17 @@ if ls "$build"/packages/zvxlab-tools_*.deb >/dev/null 2>&1; then
   depends_on zvxlab-tools "libpng16-16 " "zlib1g " "libcairo2 "
 fi
 
+# The tool reads the check's barcodes back with zxing-cpp when it is built
+# with it: then the tools package depends on zxing-cpp's library, else not.
+tools_depends=$(dpkg-deb -f "$build"/packages/zvxlab-tools_*.deb Depends)
+if grep -q '^ZVX_TOOL_READ_BACK:BOOL=ON' "$build/CMakeCache.txt"; then
+  [[ $tools_depends == *libzxing* ]] || { echo "zvxlab-tools does not depend on libzxing: $tools_depends"; exit 1; }
+else
+  [[ $tools_depends != *libzxing* ]] || { echo "zvxlab-tools depends on libzxing without it: $tools_depends"; exit 1; }
+fi
+[[ $(dpkg-deb -f "$build"/packages/libzvxlab1_*.deb Depends) != *libzxing* ]] ||
+  { echo "libzvxlab1 depends on libzxing"; exit 1; }
+
 packages=()
 for deb in "${debs[@]}"; do packages+=("$(dpkg-deb -f "$deb" Package)"); done
 remove() { $SUDO apt-get purge -y -q "${packages[@]}" >/dev/null; }

@@ -1,6 +1,7 @@
 #include "preview/check.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "preview/check_rules.h"
 #include "preview/layout.h"
@@ -60,6 +61,12 @@ CheckReport Check(std::span<const std::uint8_t> stream, const CheckOptions& opti
     f.text = n.text;
     out.findings.push_back(std::move(f));
   }
+  // By label, then line; the stream's own findings last.
+  std::stable_sort(
+      out.findings.begin(), out.findings.end(), [](const Finding& a, const Finding& b) {
+        const auto key = [](const Finding& f) { return std::tuple(f.label == 0, f.label, f.line); };
+        return key(a) < key(b);
+      });
   return out;
 }
 

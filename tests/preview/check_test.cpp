@@ -25,7 +25,7 @@ std::string Label(const std::string& fields) {
 // The sample label of scripts/sample.sh, with room made for the Code 128
 // quiet zone (bars at x 34, clear of the box) and PDF417 rows of 3 modules.
 const std::string kSample =
-    "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1,\"Serial\"\r\n\r\n"
+    "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1\r\n,\"Serial\"\r\n\r\n"
     "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB34,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
     "b520,70,P,240,160,s0,c0,x0,y6,r0,l0,t0,o0,\"TO:Dock 7;ORDER:42;QTY:12\"\r\n"
     "X10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n";
