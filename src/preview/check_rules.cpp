@@ -189,7 +189,7 @@ void ModuleSize(const Context& c, const Emit& emit) {
   }
   if (pdf417 && s.height < kPdf417MinRowModules * s.narrow)
     emit("the row height is " + Dots(s.height) + ", below " + std::to_string(kPdf417MinRowModules) +
-         " modules (" + Dots(kPdf417MinRowModules * s.narrow) + ")");
+         " modules (" + Dots(static_cast<long long>(kPdf417MinRowModules) * s.narrow) + ")");
 }
 
 void Pdf417Fit(const Context& c, const Emit& emit) {
