@@ -34,14 +34,14 @@ CheckReport Check(std::span<const std::uint8_t> stream, const CheckOptions& opti
   const LabelLayout* layout = nullptr;
   LayoutRecorder recorder([&layout](const LabelLayout& l) { layout = &l; });
   ReadBackMemo memo;
+  const int dpi = SupportedDpi(options.render.dpi) ? options.render.dpi : 203;
   Options render = options.render;
   render.layout = &recorder;
   const LabelSink checked = [&](const Image& image, const LabelInfo& info) {
     if (layout) {
-      CheckLabel(*layout, info.index, options.dpi, out.findings);
+      CheckLabel(*layout, info.index, dpi, out.findings);
       if (options.readBack)
-        ReadBackLabel(*layout, image, info.index, options.dpi, options.readBack, memo,
-                      out.findings);
+        ReadBackLabel(*layout, image, info.index, dpi, options.readBack, memo, out.findings);
     }
     layout = nullptr;
     if (sink) sink(image, info);

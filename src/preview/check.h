@@ -40,11 +40,12 @@ struct ReadBackResult {
 };
 using ReadBack = std::function<ReadBackResult(const Image& picture, const std::string& symbology)>;
 
+// The render's options (its resolution among them: module sizes are in its
+// dots), whether warnings count as errors, and the reader of the read-back.
 struct CheckOptions {
   Options render;
-  bool strict = false;  // warnings count as errors
-  int dpi = 203;        // the printer's resolution; module sizes are in its dots
-  ReadBack readBack;    // none: read-back is not run
+  bool strict = false;
+  ReadBack readBack;  // none: read-back is not run
 };
 
 struct CheckReport {

@@ -165,6 +165,24 @@ TEST(LabelCheck, ChecksEachLabelSet) {
   EXPECT_EQ(report.findings[0].check, "off-label");
 }
 
+// An EAN-13 module of 3 dots is 0.375 mm at 203 dpi, 0.254 mm at 300: below
+// 80% of 0.33 mm there.
+TEST(LabelCheck, ModuleSizesAreInThePrintersDots) {
+  const std::string ean = Label("B50,30,0,E30,3,6,100,N,\"590123412345\"\r\n");
+  for (const int dpi : {203, 300}) {
+    SCOPED_TRACE(dpi);
+    preview::CheckOptions options;
+    options.render.dpi = dpi;
+    const preview::CheckReport report =
+        preview::Check({reinterpret_cast<const std::uint8_t*>(ean.data()), ean.size()}, options);
+    std::set<std::string> failed;
+    for (const preview::Finding& f : report.findings)
+      if (f.severity == preview::Severity::kError) failed.insert(f.check);
+    EXPECT_EQ(failed, dpi == 203 ? std::set<std::string>{} : std::set<std::string>{"module-size"})
+        << preview::FormatText(report);
+  }
+}
+
 class CheckToolTest : public TempDirTest {
  protected:
   int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {

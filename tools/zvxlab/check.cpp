@@ -41,6 +41,7 @@ struct CheckArgs {
   std::string job;
   bool json = false;
   bool strict = false;
+  int dpi = 203;
   preview::Options limits;
 };
 
@@ -51,7 +52,9 @@ int RunCheck(const CheckArgs& a) {
     std::cerr << "zvxlab check: cannot read " << error << "\n";
     return kUnreadable;
   }
-  const preview::CheckReport report = preview::Check(bytes, CheckOptions(a.limits, a.strict));
+  preview::Options limits = a.limits;
+  limits.dpi = a.dpi;
+  const preview::CheckReport report = preview::Check(bytes, CheckOptions(limits, a.strict));
   std::cout << (a.json ? preview::FormatJson(report) : preview::FormatText(report));
   if (report.report.notALabelStream) return kUnreadable;
   return report.Failed() ? 1 : 0;
@@ -68,6 +71,9 @@ void AddCheck(CLI::App& app, int& status) {
       ->required();
   sub->add_flag("--json", args->json, "The findings as JSON, with the preview's report");
   sub->add_flag("--strict", args->strict, "Warnings fail the check too");
+  sub->add_option("--dpi", args->dpi, "The printer's resolution: its dots are the job's")
+      ->check(CLI::IsMember({203, 300, 600}))
+      ->capture_default_str();
   AddBounds(*sub, args->limits);
   sub->callback([args, &status] {
     // Memory running out (a limit of the process) ends the check with a
