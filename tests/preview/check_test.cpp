@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "support/capture.h"
 #include "support/case_name.h"
 #include "support/picture.h"
+#include "support/tool_run.h"
 
 namespace zvx::test {
 namespace {
@@ -183,16 +183,7 @@ TEST(LabelCheck, ModuleSizesAreInThePrintersDots) {
   }
 }
 
-class CheckToolTest : public TempDirTest {
- protected:
-  int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
-    const std::string command = std::string(ZVX_TOOL) + " " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    if (out) *out = ReadFileBytes("out.txt");
-    if (err) *err = ReadFileBytes("err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
+using CheckToolTest = TempDirTest;
 
 TEST_F(CheckToolTest, ExitStatusSaysWhatTheCheckFound) {
   WriteFileBytes("good.txt", kSample);
@@ -200,33 +191,33 @@ TEST_F(CheckToolTest, ExitStatusSaysWhatTheCheckFound) {
   WriteFileBytes("warned.txt", Label("ZAP\r\n"));
   std::string out;
   std::string err;
-  EXPECT_EQ(Run("check good.txt", &out), 0) << out;
+  EXPECT_EQ(RunTool("check good.txt", &out), 0) << out;
   EXPECT_NE(out.find("passed: 0 errors, 0 warnings"), std::string::npos) << out;
-  EXPECT_EQ(Run("check bad.txt", &out), 1) << out;
+  EXPECT_EQ(RunTool("check bad.txt", &out), 1) << out;
   EXPECT_NE(out.find("label 1, line 4, barcode Code 128: error quiet-zone: the quiet zone left of "
                      "the bars (20 dots) is cut by the label's edge"),
             std::string::npos)
       << out;
-  EXPECT_EQ(Run("check warned.txt", &out), 0) << out;
+  EXPECT_EQ(RunTool("check warned.txt", &out), 0) << out;
   EXPECT_NE(out.find("line 4: warning skipped: unknown command \"ZAP\"; line skipped"),
             std::string::npos)
       << out;
-  EXPECT_EQ(Run("check --strict warned.txt", &out), 1) << out;
+  EXPECT_EQ(RunTool("check --strict warned.txt", &out), 1) << out;
   // Usage errors are 2, a job that cannot be read 3, in check and preview alike.
-  EXPECT_EQ(Run("check", nullptr, &err), 2) << err;
-  EXPECT_EQ(Run("check --no-such-option good.txt"), 2);
-  EXPECT_EQ(Run("preview --strict good.txt"), 2);
-  EXPECT_EQ(Run("check missing.txt", nullptr, &err), 3);
+  EXPECT_EQ(RunTool("check", nullptr, &err), 2) << err;
+  EXPECT_EQ(RunTool("check --no-such-option good.txt"), 2);
+  EXPECT_EQ(RunTool("preview --strict good.txt"), 2);
+  EXPECT_EQ(RunTool("check missing.txt", nullptr, &err), 3);
   EXPECT_NE(err.find("zvxlab check: cannot read missing.txt"), std::string::npos) << err;
-  EXPECT_EQ(Run("check ."), 3);
-  EXPECT_EQ(Run("check --help", &out), 0);
+  EXPECT_EQ(RunTool("check ."), 3);
+  EXPECT_EQ(RunTool("check --help", &out), 0);
   EXPECT_NE(out.find("quiet-zone"), std::string::npos) << out;
 }
 
 TEST_F(CheckToolTest, JsonHoldsTheFindingsAndTheReport) {
   WriteFileBytes("bad.txt", Label("T20,20,0,3,1,1,N,\"HELLO\"\r\nLO20,30,100,2\r\nZAP\r\n"));
   std::string out;
-  ASSERT_EQ(Run("check --json bad.txt", &out), 1);
+  ASSERT_EQ(RunTool("check --json bad.txt", &out), 1);
   for (const char* member :
        {"\"passed\": false", "\"strict\": false", "\"errors\": 1", "\"warnings\": 1",
         "{\"label\": 1, \"line\": 4, \"field\": \"text\", \"symbology\": null, \"severity\": "
@@ -241,12 +232,12 @@ TEST_F(CheckToolTest, JsonHoldsTheFindingsAndTheReport) {
 TEST_F(CheckToolTest, PreviewCheckPrintsTheCheckAfterTheReport) {
   WriteFileBytes("bad.txt", Label("B10,50,0,1,2,4,50,N,\"AB\"\r\n"));
   std::string out;
-  ASSERT_EQ(Run("preview --check bad.txt", &out), 1);
+  ASSERT_EQ(RunTool("preview --check bad.txt", &out), 1);
   const auto report = out.find("labels: 1");
   const auto check = out.find("error quiet-zone");
   EXPECT_TRUE(report != std::string::npos && check != std::string::npos && report < check) << out;
   EXPECT_TRUE(std::filesystem::exists("label.png"));
-  ASSERT_EQ(Run("preview --check --json bad.txt", &out), 1);
+  ASSERT_EQ(RunTool("preview --check --json bad.txt", &out), 1);
   EXPECT_EQ(out.rfind("{\n  \"passed\": false", 0), 0u) << out;
 }
 

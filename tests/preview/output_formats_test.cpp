@@ -350,8 +350,8 @@ TEST_F(OutputFormatsTest, TheToolRefusesAnUnknownExtensionResolutionOrTurnOrAFil
       << err;
   EXPECT_EQ(RunTool("preview two.txt -o no/such/dir/two.pdf", nullptr, &err), 2);
   EXPECT_NE(err.find("no/such/dir/two.pdf: No such file or directory"), std::string::npos) << err;
-  EXPECT_NE(RunTool("preview two.txt --dpi 400"), 0);
-  EXPECT_NE(RunTool("preview two.txt --rotate 45"), 0);
+  EXPECT_EQ(RunTool("preview two.txt --dpi 400"), 2);  // a usage error
+  EXPECT_EQ(RunTool("preview two.txt --rotate 45"), 2);
   EXPECT_FALSE(LeftBehind(".", {"two.txt", "out.txt", "err.txt"}));
 }
 
