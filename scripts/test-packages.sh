@@ -47,15 +47,18 @@ if ls "$build"/packages/zvxlab-tools_*.deb >/dev/null 2>&1; then
 fi
 
 # The tool reads the check's barcodes back with zxing-cpp when it is built
-# with it: then the tools package depends on zxing-cpp's library, else not.
-tools_depends=$(dpkg-deb -f "$build"/packages/zvxlab-tools_*.deb Depends)
-if grep -q '^ZVX_TOOL_READ_BACK:BOOL=ON' "$build/CMakeCache.txt"; then
-  [[ $tools_depends == *libzxing* ]] || { echo "zvxlab-tools does not depend on libzxing: $tools_depends"; exit 1; }
-else
-  [[ $tools_depends != *libzxing* ]] || { echo "zvxlab-tools depends on libzxing without it: $tools_depends"; exit 1; }
+# with it: then the tools package depends on zxing-cpp's library, else not;
+# the libraries never do.
+if ls "$build"/packages/zvxlab-tools_*.deb >/dev/null 2>&1; then
+  if grep -q '^ZVX_TOOL_READ_BACK:BOOL=ON' "$build/CMakeCache.txt"; then
+    depends_on zvxlab-tools libzxing
+  elif [[ $(dpkg-deb -f "$build"/packages/zvxlab-tools_*.deb Depends) == *libzxing* ]]; then
+    echo "zvxlab-tools depends on libzxing, built without it"; exit 1
+  fi
 fi
-[[ $(dpkg-deb -f "$build"/packages/libzvxlab1_*.deb Depends) != *libzxing* ]] ||
-  { echo "libzvxlab1 depends on libzxing"; exit 1; }
+for lib in "$build"/packages/libzvx*.deb; do
+  [[ $(dpkg-deb -f "$lib" Depends) != *libzxing* ]] || { echo "$lib depends on libzxing"; exit 1; }
+done
 
 packages=()
 for deb in "${debs[@]}"; do packages+=("$(dpkg-deb -f "$deb" Package)"); done
