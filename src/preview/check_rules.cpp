@@ -187,9 +187,10 @@ void ModuleSize(const Context& c, const Emit& emit) {
       emit(text);
     }
   }
-  if (pdf417 && s.height < kPdf417MinRowModules * s.narrow)
-    emit("the row height is " + Dots(s.height) + ", below " + std::to_string(kPdf417MinRowModules) +
-         " modules (" + Dots(static_cast<long long>(kPdf417MinRowModules) * s.narrow) + ")");
+  if (pdf417 && s.rowHeight < kPdf417MinRowModules * s.narrow)
+    emit("the row height is " + Dots(s.rowHeight) + ", below " +
+         std::to_string(kPdf417MinRowModules) + " modules (" +
+         Dots(static_cast<long long>(kPdf417MinRowModules) * s.narrow) + ")");
 }
 
 void Pdf417Fit(const Context& c, const Emit& emit) {

@@ -12,10 +12,6 @@ namespace zvx::preview {
 
 namespace {
 
-constexpr int kMaxModule = 40;  // dots, as symbols.cpp draws them
-constexpr int kMaxBarHeight = 8000;
-constexpr int kTextGap = 2;  // dots between the bars and the human-readable line
-
 // The rectangle [u, u + w) x [v, v + h) given from an anchor, turned
 // `rotation` quarter turns clockwise about it, in label dots.
 DotRect Turned(long long ax, long long ay, long long u, long long v, long long w, long long h,
@@ -115,23 +111,23 @@ void LayoutRecorder::Barcode(const Element& e, const BarcodeRequest& request, lo
   const int h = turns % 2 ? e.mask.width : e.mask.height;
   SymbolLayout& s = f.symbol;
   s.type = request.type;
-  s.narrow = request.narrow;
-  s.wide = request.wide;
-  s.height = std::clamp(request.height, 1, kMaxBarHeight);
+  s.narrow = ModuleDots(request.narrow);
+  s.wide = ModuleDots(request.wide);
   s.along = turns;
   s.marked = e.marked;
   s.data = request.data;
   s.hasReadable = e.readable.width > 0;
   f.extent = Turned(x, y, -e.maskLeft, 0, w, h, rotation);
   f.measured = true;
-  // The bars run from the first to the last inked dot of their top row; a
-  // marked box is all bars.
+  // The bars run from the first to the last inked dot of their top row, and
+  // down as far as the first bar; a marked box is all bars.
   int first = 0, last = w - 1;
   int barsHeight = h;
   if (!s.marked) {
-    barsHeight = s.hasReadable ? e.readable.y - kTextGap : std::min(h, s.height);
     while (first < w && !UnturnedAt(e.mask, rotation, first, 0)) ++first;
     while (last > first && !UnturnedAt(e.mask, rotation, last, 0)) --last;
+    barsHeight = 0;
+    while (barsHeight < h && UnturnedAt(e.mask, rotation, first, barsHeight)) ++barsHeight;
   }
   s.bars = Turned(x, y, first - e.maskLeft, 0, last - first + 1, barsHeight, rotation);
   if (s.hasReadable)
@@ -146,8 +142,8 @@ void LayoutRecorder::Pdf417(const Element& e, const Pdf417Request& request, long
   const int turns = rotation & 3;
   SymbolLayout& s = f.symbol;
   s.type = "PDF417";
-  s.narrow = request.module == 0 ? 2 : std::clamp(request.module, 1, kMaxModule);
-  s.height = std::clamp(request.rowHeight, 1, 99);
+  s.narrow = Pdf417ModuleDots(request);
+  s.rowHeight = Pdf417RowDots(request);
   s.along = turns;
   s.marked = e.marked;
   s.data = request.data;

@@ -32,7 +32,7 @@ struct SymbolLayout {
   std::string type;  // the printer's type code ("1", "E30", ...), "PDF417" for b
   int narrow = 0;    // module width in dots (PDF417: its module)
   int wide = 0;
-  int height = 0;  // bar height in dots (PDF417: its row height)
+  int rowHeight = 0;  // PDF417: its row height in dots
   int along = 0;
   DotRect bars;      // the bars, or the PDF417 symbol
   DotRect readable;  // the human-readable line (0 x 0 without one)

@@ -173,11 +173,17 @@ Image MarkedBox(int width, int height) {
   return box;
 }
 
+int ModuleDots(int asked) { return std::clamp(asked, 1, kMaxModule); }
+int Pdf417ModuleDots(const Pdf417Request& request) {
+  return request.module == 0 ? 2 : ModuleDots(request.module);
+}
+int Pdf417RowDots(const Pdf417Request& request) { return std::clamp(request.rowHeight, 1, 99); }
+
 Symbol DrawBarcode(const BarcodeRequest& request) {
   Symbol out;
   const auto type = std::find_if(std::begin(kTypes), std::end(kTypes),
                                  [&](const Type& t) { return t.code == request.type; });
-  const int narrow = std::clamp(request.narrow, 1, kMaxModule);
+  const int narrow = ModuleDots(request.narrow);
   const int height = std::clamp(request.height, 1, kMaxBarHeight);
   if (narrow != request.narrow || height != request.height)
     out.approximations.push_back("module width or height out of range, drawn as " +
@@ -189,7 +195,7 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
     return out;
   }
   if (type->approximation) out.approximations.push_back(type->approximation);
-  const int wide = std::clamp(request.wide, 1, kMaxModule);
+  const int wide = ModuleDots(request.wide);
   if (type->wideModules && wide != request.wide)
     out.approximations.push_back("wide bars of " + std::to_string(request.wide) + " dots drawn " +
                                  std::to_string(wide) + " dots wide");
@@ -236,8 +242,8 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
 
 Symbol DrawPdf417(const Pdf417Request& request) {
   Symbol out;
-  const int module = request.module == 0 ? 2 : std::clamp(request.module, 1, kMaxModule);
-  const int rowHeight = std::clamp(request.rowHeight, 1, 99);
+  const int module = Pdf417ModuleDots(request);
+  const int rowHeight = Pdf417RowDots(request);
   if (request.compaction == 1)
     out.approximations.push_back("binary compaction not forced: libzint chooses the compaction");
   auto encode = [&](int columns, ZintSymbol& s) {

@@ -47,6 +47,12 @@ struct Pdf417Request {
 Symbol DrawBarcode(const BarcodeRequest& request);
 Symbol DrawPdf417(const Pdf417Request& request);
 
+// The dots a barcode's narrow or wide element is drawn with when `asked`
+// for (1 to 40), and a PDF417 symbol's module and row height as drawn.
+int ModuleDots(int asked);
+int Pdf417ModuleDots(const Pdf417Request& request);
+int Pdf417RowDots(const Pdf417Request& request);
+
 // A frame with both diagonals, standing for a symbol that could not be made.
 Image MarkedBox(int width, int height);
 
