@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -24,6 +26,10 @@ constexpr std::size_t kMaxGlyphBytes = std::size_t{16} << 20;
 // What making a glyph costs apart from its dots (sizing the face, loading
 // and rasterising the outline), in dots.
 constexpr long long kGlyphDots = 65536;
+// fontconfig does not survive memory running out while it reads its
+// configuration (it goes on to crash in FcFontMatch): it is started only
+// with this much room to spare, else the render runs out of memory there.
+constexpr std::size_t kFontconfigRoom = std::size_t{16} << 20;
 
 class Face {
  public:
@@ -48,6 +54,9 @@ class Face {
  private:
   static std::string FindFile() {
     std::string file;
+    void* room = std::malloc(kFontconfigRoom);
+    if (!room) throw std::bad_alloc();
+    std::free(room);
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return file;
     FcPattern* pattern =

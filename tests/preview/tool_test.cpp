@@ -145,6 +145,15 @@ TEST_F(ToolTest, PreviewUnderAMemoryLimitDrawsOrSaysItRanOut) {
   // Below what the label itself takes: a message, never an abort.
   EXPECT_EQ(Run("preview masks.txt -o small.png", nullptr, &err, "ulimit -v 65536;"), 2);
   EXPECT_NE(err.find("zvxlab preview: out of memory"), std::string::npos) << err;
+  // Wherever memory runs out, fontconfig's start among the places: about
+  // 64 MB let it begin, then crash reading its configuration, now and then.
+  for (int megabytes = 48; megabytes <= 96; megabytes += 4) {
+    SCOPED_TRACE(megabytes);
+    const int status = Run("preview masks.txt -o small.png", nullptr, &err,
+                           "ulimit -v " + std::to_string(megabytes * 1024) + ";");
+    EXPECT_TRUE(status == 0 || (status == 2 && err.find("out of memory") != std::string::npos))
+        << status << " " << err;
+  }
 }
 
 TEST_F(ToolTest, CodesTellWhatAResultCodeMeans) {
