@@ -31,7 +31,8 @@ struct Finding {
 };
 
 // What a reader found in `picture` (a barcode with its quiet zone, white
-// around it) for a symbol of `symbology`: `checked` false when it cannot
+// around it, upright: its modules run to the right) for a symbol of
+// `symbology`: `checked` false when it cannot
 // read that symbology; else `found` and the text read.
 struct ReadBackResult {
   bool checked = false;

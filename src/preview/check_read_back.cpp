@@ -101,8 +101,11 @@ void ReadBackLabel(const LabelLayout& layout, const Image& picture, int label, i
     const auto same = std::find_if(memo.last.begin(), memo.last.end(), [&](const auto& m) {
       return m.line == n.line && m.crop == n.crop && m.dots == n.dots;
     });
-    n.result = same != memo.last.end() ? same->result
-                                       : read(Printed(picture, n.crop), std::string(sym->name));
+    // The reader is given the symbol upright: its modules running right.
+    n.result = same != memo.last.end()
+                   ? same->result
+                   : read(Turned(Printed(picture, n.crop), (4 - f.symbol.along) & 3),
+                          std::string(sym->name));
     const ReadBackResult& r = n.result;
     const auto advise = [&](std::string text) {
       out.push_back(MakeFinding(label, f, Severity::kAdvice, "read-back", std::move(text)));

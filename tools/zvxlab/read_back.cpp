@@ -40,7 +40,7 @@ preview::ReadBackResult Read(const preview::Image& picture, const std::string& s
   for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = picture.ink[i] ? 0 : 255;
   ZXing::DecodeHints hints;
   hints.setTryHarder(true);
-  hints.setTryRotate(true);
+  hints.setTryRotate(false);  // the picture is upright
   hints.setFormats(f->format);
   hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
   // The picture is black and white already, at the size it is read.
