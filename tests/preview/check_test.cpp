@@ -48,6 +48,12 @@ std::string DenseLabel() {
   return s;
 }
 
+// Barcodes turned a quarter, a half and three quarters, each clear of the
+// edges and of one another.
+const std::string kTurned = Label(
+    "B120,30,1,1,2,4,60,N,\"T1\"\r\nB378,190,2,1,2,4,60,N,\"T2\"\r\nB200,175,3,3,2,5,40,N,"
+    "\"T3\"\r\n");
+
 struct LabelCase {
   const char* what;
   std::string stream;
@@ -59,7 +65,7 @@ const LabelCase kLabels[] = {
     {"sample label", kSample, nullptr, 0},
     {"dense label", DenseLabel(), nullptr, 0},
     {"text in a box", Label("X10,10,2,200,60\r\nT20,20,0,3,1,1,N,\"INSIDE\"\r\n"), nullptr, 0},
-    {"barcode turned a quarter", Label("B120,30,1,1,2,4,60,N,\"T1\"\r\n"), nullptr, 0},
+    {"barcodes turned every way", kTurned, nullptr, 0},
     {"printed bottom first",
      "ZB\r\n" + Label("T20,20,0,3,1,1,N,\"TOP\"\r\nB60,80,0,1,2,4,50,B,\"ZB-1\"\r\n"), nullptr, 0},
     {"Plessey is not read back but clean", Label("B60,40,0,L,2,5,60,N,\"1234\"\r\n"), nullptr, 0},
@@ -187,12 +193,16 @@ using CheckToolTest = TempDirTest;
 
 TEST_F(CheckToolTest, ExitStatusSaysWhatTheCheckFound) {
   WriteFileBytes("good.txt", kSample);
+  WriteFileBytes("turned.txt", kTurned);
   WriteFileBytes("bad.txt", Label("B10,50,0,1,2,4,50,N,\"AB\"\r\n"));
   WriteFileBytes("warned.txt", Label("ZAP\r\n"));
   std::string out;
   std::string err;
   EXPECT_EQ(RunTool("check good.txt", &out), 0) << out;
-  EXPECT_NE(out.find("passed: 0 errors, 0 warnings"), std::string::npos) << out;
+  EXPECT_NE(out.find("passed: 0 errors, 0 warnings, 0 advice"), std::string::npos) << out;
+  // Every symbol reads back, whichever way it is turned.
+  EXPECT_EQ(RunTool("check turned.txt", &out), 0) << out;
+  EXPECT_NE(out.find("passed: 0 errors, 0 warnings, 0 advice"), std::string::npos) << out;
   EXPECT_EQ(RunTool("check bad.txt", &out), 1) << out;
   EXPECT_NE(out.find("label 1, line 4, barcode Code 128: error quiet-zone: the quiet zone left of "
                      "the bars (20 dots) is cut by the label's edge"),
