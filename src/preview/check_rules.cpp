@@ -138,15 +138,16 @@ void QuietZone(const Context& c, const Emit& emit) {
   std::vector<Zone> zones;
   const bool pdf417 = c.f.kind == FieldKind::kPdf417;
   if (pdf417 || c.f.symbol.along % 2 == 0) {
-    zones.push_back({{b.x - q, b.y, q, b.h}, "left of the bars"});
-    zones.push_back({{b.x + b.w, b.y, q, b.h}, "right of the bars"});
+    zones.push_back({{b.x - q, b.y, q, b.h}, "left of"});
+    zones.push_back({{b.x + b.w, b.y, q, b.h}, "right of"});
   }
   if (pdf417 || c.f.symbol.along % 2 == 1) {
-    zones.push_back({{b.x, b.y - q, b.w, q}, "above the bars"});
-    zones.push_back({{b.x, b.y + b.h, b.w, q}, "below the bars"});
+    zones.push_back({{b.x, b.y - q, b.w, q}, "above"});
+    zones.push_back({{b.x, b.y + b.h, b.w, q}, "below"});
   }
   for (const Zone& z : zones) {
-    const std::string what = std::string("the quiet zone ") + z.side + " (" + Dots(q) + ")";
+    const std::string what = std::string("the quiet zone ") + z.side +
+                             (pdf417 ? " the symbol (" : " the bars (") + Dots(q) + ")";
     if (!z.r.Within(c.layout.width, c.layout.height))
       emit(what + " is cut by the label's edge: it reaches " +
            Leaves(z.r, c.layout.width, c.layout.height));
