@@ -22,8 +22,7 @@ std::string Label(const std::string& fields) {
   return "N\r\nq400\r\nQ200,24\r\n" + fields + "W1\r\n";
 }
 
-// The sample label of scripts/sample.sh, with room made for the Code 128
-// quiet zone (bars at x 34, clear of the box) and PDF417 rows of 3 modules.
+// The sample label of scripts/sample.sh, as samples/sample_label.c writes it.
 const std::string kSample =
     "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1\r\n,\"Serial\"\r\n\r\n"
     "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB34,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
