@@ -1,5 +1,5 @@
 # `cmake --build ... --target package`: Debian packages on Linux (libzvxlab1,
-# libzvxlab-dev, zvxlab-tools; dependencies from dpkg-shlibdeps), and on
+# libzvxpreview1, libzvxlab-dev, zvxlab-tools; dependencies from dpkg-shlibdeps), and on
 # Windows one zip per architecture with the DLL, both import libraries, the
 # .def file and the headers.
 set(CPACK_PACKAGE_NAME zvxlab)
@@ -32,9 +32,19 @@ else()
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "${PROJECT_DESCRIPTION} (shared library)")
 
+  # The preview's C library (where the preview is built), apart from the
+  # classic one: it brings libzint and libpng.
+  set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME libzvxpreview${PROJECT_VERSION_MAJOR})
+  set(CPACK_DEBIAN_PREVIEW_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_COMPONENT_PREVIEW_DESCRIPTION
+      "${PROJECT_DESCRIPTION} (the preview: label streams drawn as PNG, PDF or SVG)")
+
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libzvxlab-dev)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
+  if(ZVX_PREVIEW)
+    list(APPEND CPACK_COMPONENT_DEVELOPMENT_DEPENDS preview)
+  endif()
   set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
       "${PROJECT_DESCRIPTION} (headers, CMake package, pkg-config file)")
 

@@ -1,4 +1,5 @@
-// The preview's parser and model printer on any bytes, within the bounds
+// The preview's parser and model printer, and the label check on what it
+// records, on any bytes, within the bounds
 // `zvxlab preview` has by default: nothing may crash, every label drawn has
 // the size reported, and no input may take more time or memory than those
 // bounds allow (scripts/fuzz.sh's -timeout and -rss_limit_mb say how much).
@@ -15,11 +16,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "preview/check.h"
 #include "preview/preview.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr int kSlower = 32;
-  zvx::preview::Options options;
+  zvx::preview::CheckOptions check;
+  zvx::preview::Options& options = check.render;
   options.maxDots /= kSlower;
   options.maxInput /= kSlower;
   std::vector<std::uint8_t> stream(data, data + size);
@@ -31,15 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       stream.insert(stream.end(), data + 3, data + headEnd);
     stream.insert(stream.end(), data + headEnd, data + size);
   }
-  const zvx::preview::Report report = zvx::preview::Render(
-      stream,
-      [](const zvx::preview::Image& image, const zvx::preview::LabelInfo& info) {
+  const zvx::preview::CheckReport checked = zvx::preview::Check(
+      stream, check, [](const zvx::preview::Image& image, const zvx::preview::LabelInfo& info) {
         if (image.width != info.width || image.height != info.height ||
             image.ink.size() != static_cast<std::size_t>(image.width) * image.height)
           std::abort();
-      },
-      options);
-  if (zvx::preview::FormatText(report).empty() || zvx::preview::FormatJson(report).empty())
+      });
+  const zvx::preview::Report& report = checked.report;
+  if (zvx::preview::FormatText(report).empty() || zvx::preview::FormatJson(report).empty() ||
+      zvx::preview::FormatText(checked).empty() || zvx::preview::FormatJson(checked).empty())
     std::abort();
   return 0;
 }

@@ -31,11 +31,12 @@ static class SampleLabel
               Zvxlab.ZVX_DefineCounter(0, 6, (byte)'L', "+1", "Serial"));
         Check("ZVX_DrawText(30, 20, 0, 3, 1, 1, 'N', ...)",
               Zvxlab.ZVX_DrawText(30, 20, 0, 3, 1, 1, (byte)'N', "ZORVEX Logistics"));
-        // Barcode type "1": Code 128.
-        Check("ZVX_DrawBarcode(30, 70, 0, \"1\", ...)",
-              Zvxlab.ZVX_DrawBarcode(30, 70, 0, "1", 2, 4, 80, (byte)'B', "SHIP-0042"));
+        // Barcode type "1": Code 128, its quiet zone (10 modules) clear of the box;
+        // PDF417 rows of 3 modules.
+        Check("ZVX_DrawBarcode(34, 70, 0, \"1\", ...)",
+              Zvxlab.ZVX_DrawBarcode(34, 70, 0, "1", 2, 4, 80, (byte)'B', "SHIP-0042"));
         Check("ZVX_DrawBar2D_Pdf417(520, 70, ...)",
-              Zvxlab.ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0,
+              Zvxlab.ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 6, 0, 0, 0, 0,
                                           "TO:Dock 7;ORDER:42;QTY:12"));
         Check("ZVX_DrawRectangle(10, 10, 4, 810, 380)", Zvxlab.ZVX_DrawRectangle(10, 10, 4, 810, 380));
         // The line runs between the box's sides: the printer draws it by

@@ -28,12 +28,13 @@ int main(void) {
         ZVX_DefineCounter(0, 6, 'L', "+1", "Serial"));
   check("ZVX_DrawText(30, 20, 0, 3, 1, 1, 'N', ...)",
         ZVX_DrawText(30, 20, 0, 3, 1, 1, 'N', "ZORVEX Logistics"));
-  /* Barcode type "1": Code 128. */
-  check("ZVX_DrawBarcode(30, 70, 0, \"1\", ...)",
-        ZVX_DrawBarcode(30, 70, 0, "1", 2, 4, 80, 'B', "SHIP-0042"));
+  /* Barcode type "1": Code 128, its quiet zone (10 modules) clear of the box;
+   * PDF417 rows of 3 modules. */
+  check("ZVX_DrawBarcode(34, 70, 0, \"1\", ...)",
+        ZVX_DrawBarcode(34, 70, 0, "1", 2, 4, 80, 'B', "SHIP-0042"));
   check(
       "ZVX_DrawBar2D_Pdf417(520, 70, ...)",
-      ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0, "TO:Dock 7;ORDER:42;QTY:12"));
+      ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 6, 0, 0, 0, 0, "TO:Dock 7;ORDER:42;QTY:12"));
   check("ZVX_DrawRectangle(10, 10, 4, 810, 380)", ZVX_DrawRectangle(10, 10, 4, 810, 380));
   /* The line runs between the box's sides: the printer draws it by
    * exclusive-or, so crossing the box would cut gaps into it. */

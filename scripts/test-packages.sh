@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Makes the Debian packages (libzvxlab1, libzvxlab-dev, zvxlab-tools) from the
-# linux preset's build (configured for /usr; built first where it is not yet),
-# installs them with apt-get as a user would, builds and runs consumer
-# programs against the installed copy (find_package, pkg-config), then
-# removes the packages again. Run as root (or through sudo).
+# Makes the Debian packages (libzvxlab1, libzvxpreview1, libzvxlab-dev,
+# zvxlab-tools) from the linux preset's build (configured for /usr; built
+# first where it is not yet), installs them with apt-get as a user would,
+# builds and runs consumer programs against the installed copy (find_package,
+# pkg-config; the preview's consumer too), then removes the packages again.
+# Run as root (or through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,9 +25,39 @@ done
 
 # The runtime package's dependencies come from dpkg-shlibdeps: at least libc,
 # FreeType and fontconfig.
-depends=$(dpkg-deb -f "$build"/packages/libzvxlab1_*.deb Depends)
-for lib in libc6 libfreetype6 libfontconfig1; do
-  [[ $depends == *"$lib "* ]] || { echo "libzvxlab1 does not depend on $lib: $depends"; exit 1; }
+depends_on() {
+  local package=$1 depends
+  shift
+  depends=$(dpkg-deb -f "$build"/packages/"$package"_*.deb Depends)
+  for lib in "$@"; do
+    [[ $depends == *"$lib"* ]] || { echo "$package does not depend on $lib: $depends"; exit 1; }
+  done
+}
+depends_on libzvxlab1 "libc6 " "libfreetype6 " "libfontconfig1 "
+# The preview's library, where the preview is built: libzint and libpng too;
+# the classic library needs neither.
+if ls "$build"/packages/libzvxpreview1_*.deb >/dev/null 2>&1; then
+  depends_on libzvxpreview1 "libc6 " libzint libpng
+  [[ $(dpkg-deb -f "$build"/packages/libzvxlab1_*.deb Depends) != *libzint* ]] ||
+    { echo "libzvxlab1 depends on libzint"; exit 1; }
+fi
+# The tool's preview, where built, writes PNG (libpng), PDF (zlib) and SVG (cairo).
+if ls "$build"/packages/zvxlab-tools_*.deb >/dev/null 2>&1; then
+  depends_on zvxlab-tools "libpng16-16 " "zlib1g " "libcairo2 "
+fi
+
+# The tool reads the check's barcodes back with zxing-cpp when it is built
+# with it: then the tools package depends on zxing-cpp's library, else not;
+# the libraries never do.
+if ls "$build"/packages/zvxlab-tools_*.deb >/dev/null 2>&1; then
+  if grep -q '^ZVX_TOOL_READ_BACK:BOOL=ON' "$build/CMakeCache.txt"; then
+    depends_on zvxlab-tools libzxing
+  elif [[ $(dpkg-deb -f "$build"/packages/zvxlab-tools_*.deb Depends) == *libzxing* ]]; then
+    echo "zvxlab-tools depends on libzxing, built without it"; exit 1
+  fi
+fi
+for lib in "$build"/packages/libzvx*.deb; do
+  [[ $(dpkg-deb -f "$lib" Depends) != *libzxing* ]] || { echo "$lib depends on libzxing"; exit 1; }
 done
 
 packages=()

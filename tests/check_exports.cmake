@@ -1,7 +1,8 @@
 # cmake -P check_exports.cmake: fails unless the built library (unstripped)
 # exports exactly the names of the exports' list, undecorated, and holds none
 # of the fault injector's symbols. Inputs: LIBRARY (the .so or the DLL), NM,
-# OBJDUMP (DLLs), EXPORTS (the list), FAULT (the injector's archive).
+# OBJDUMP (DLLs), EXPORTS (the list), FAULT (the injector's archive; none for
+# the preview's library, which never links the core).
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/exports.cmake)
 zvx_read_exports(${EXPORTS} dll_names so_names def_text)
 
@@ -29,6 +30,12 @@ list(SORT expected)
 list(SORT actual)
 if(NOT actual STREQUAL expected)
   message(FATAL_ERROR "exports of ${LIBRARY}:\n  ${actual}\nexpected:\n  ${expected}")
+endif()
+
+if(NOT FAULT)
+  list(LENGTH actual count)
+  message(STATUS "${count} exports, as listed")
+  return()
 endif()
 
 # The injector's own symbols (those of our namespace it defines, in their

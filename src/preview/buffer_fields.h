@@ -64,7 +64,8 @@ using Field = std::variant<TextField, BarcodeField, Pdf417Field, RectField, Diag
 // drawn from: successive labels mostly draw the same. `kept` when the mask
 // has its room in the render's budget and stays for the next label. A
 // barcode's mask may reach `maskLeft` dots left of the field's corner, and
-// holds its `readable` line.
+// holds its `readable` line; `marked` when it is a marked box. The field
+// is placed from the reference point (R) in force when it was added.
 struct Element {
   int line;
   Field field;
@@ -73,6 +74,9 @@ struct Element {
   bool kept = false;
   int maskLeft = 0;
   ReadableLine readable;
+  int originX = 0;
+  int originY = 0;
+  bool marked = false;
 };
 
 // Each reader takes the command's line and what follows its word; it gives

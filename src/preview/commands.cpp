@@ -1,6 +1,8 @@
 #include "preview/commands.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "commands/banner.h"
 
@@ -8,18 +10,27 @@ namespace zvx::preview {
 
 namespace {
 
+// What follows a command word on its line.
+enum class Follows {
+  kNothing,    // the word is the whole line
+  kSomething,  // the command's arguments, whatever they are
+  kNumber,     // arguments that begin with a number (a sign and a digit, or a digit)
+  kEither,     // arguments or nothing
+};
+
 struct Word {
   const char* word;
   Kind kind;
-  bool bare;  // the word is the whole line
+  Follows follows;
   const char* what;
 };
 
 // The command words the preview understands. Longer words before the
 // shorter words they begin with.
 //
-// To add one: a row here (the word; its Kind; whether the word is the whole
-// line; for a command without effect on the picture, what it sets or asks).
+// To add one: a row here (the word; its Kind; what follows it on the line;
+// for a command without effect on the picture, what it sets or asks). A line
+// of a word of numbers that has no number after it is no such command.
 // A command without effect needs only its row, with Kind::kNoEffect. Any
 // other needs a Kind in commands.h and its case in Printer::Execute
 // (printer.cpp; the build fails without it); one that draws also needs its
@@ -27,50 +38,53 @@ struct Word {
 // and its drawing (draw_fields.cpp; the build fails without it).
 // clang-format off
 constexpr Word kWords[] = {
-    {"#UM>CP", Kind::kNoEffect,      false, "cutter"},
-    {"^ee",    Kind::kNoEffect,      true,  "status request"},
-    {"^@",     Kind::kNoEffect,      true,  "reset"},
-    {"JB",     Kind::kNoEffect,      true,  "back feed off"},
-    {"JF",     Kind::kNoEffect,      false, "back feed on"},
-    {"UN",     Kind::kNoEffect,      true,  "error reports off"},
-    {"US",     Kind::kNoEffect,      true,  "error reports on"},
-    {"ZN",     Kind::kNoEffect,      true,  "flash on"},
-    {"ZS",     Kind::kNoEffect,      true,  "flash off"},
-    {"ZT",     Kind::kDirection,     true,  ""},
-    {"ZB",     Kind::kDirection,     true,  ""},
-    {"EI",     Kind::kNoEffect,      true,  "soft font list"},
-    {"EK",     Kind::kNoEffect,      false, "soft font delete"},
-    {"LE",     Kind::kLineXor,       false, ""},
-    {"LO",     Kind::kLineBlack,     false, ""},
-    {"LW",     Kind::kLineWhite,     false, ""},
-    {"LS",     Kind::kDiagonal,      false, ""},
-    {"GW",     Kind::kBitmap,        false, ""},
-    {"GM",     Kind::kGraphicStore,  false, ""},
-    {"GG",     Kind::kGraphicPlace,  false, ""},
-    {"GK",     Kind::kGraphicDelete, false, ""},
-    {"GI",     Kind::kGraphicList,   true,  ""},
-    {"FS",     Kind::kFormStart,     false, ""},
-    {"FE",     Kind::kFormEnd,       true,  ""},
-    {"FR",     Kind::kFormRecall,    false, ""},
-    {"FK",     Kind::kFormDelete,    false, ""},
-    {"FI",     Kind::kFormList,      true,  ""},
-    {"WA",     Kind::kPrint,         false, ""},
-    {"W",      Kind::kPrint,         false, ""},
-    {"N",      Kind::kClear,         true,  ""},
-    {"q",      Kind::kWidth,         false, ""},
-    {"Q",      Kind::kLength,        false, ""},
-    {"R",      Kind::kOrigin,        false, ""},
-    {"S",      Kind::kNoEffect,      false, "print speed"},
-    {"H",      Kind::kNoEffect,      false, "darkness"},
-    {"O",      Kind::kNoEffect,      false, "printer options"},
-    {"U",      Kind::kNoEffect,      true,  "configuration printout"},
-    {"T",      Kind::kText,          false, ""},
-    {"B",      Kind::kBarcode,       false, ""},
-    {"b",      Kind::kPdf417,        false, ""},
-    {"X",      Kind::kBox,           false, ""},
-    {"V",      Kind::kVariable,      false, ""},
-    {"C",      Kind::kCounter,       false, ""},
-    {"?",      Kind::kData,          true,  ""},
+    {"#BD#",   Kind::kJobMarker,       Follows::kEither,    ""},
+    {"#CP#",   Kind::kJobMarker,       Follows::kEither,    ""},
+    {"#ED#",   Kind::kJobMarker,       Follows::kNothing,   ""},
+    {"#UM>CP", Kind::kNoEffect,        Follows::kSomething, "cutter"},
+    {"^ee",    Kind::kNoEffect,        Follows::kNothing,   "status request"},
+    {"^@",     Kind::kNoEffect,        Follows::kNothing,   "reset"},
+    {"JB",     Kind::kNoEffect,        Follows::kNothing,   "back feed off"},
+    {"JF",     Kind::kNoEffect,        Follows::kNumber,    "back feed on"},
+    {"UN",     Kind::kNoEffect,        Follows::kNothing,   "error reports off"},
+    {"US",     Kind::kNoEffect,        Follows::kNothing,   "error reports on"},
+    {"ZN",     Kind::kNoEffect,        Follows::kNothing,   "flash on"},
+    {"ZS",     Kind::kNoEffect,        Follows::kNothing,   "flash off"},
+    {"ZT",     Kind::kDirection,       Follows::kNothing,   ""},
+    {"ZB",     Kind::kDirection,       Follows::kNothing,   ""},
+    {"EI",     Kind::kNoEffect,        Follows::kNothing,   "soft font list"},
+    {"EK",     Kind::kNoEffect,        Follows::kSomething, "soft font delete"},
+    {"LE",     Kind::kLineXor,         Follows::kNumber,    ""},
+    {"LO",     Kind::kLineBlack,       Follows::kNumber,    ""},
+    {"LW",     Kind::kLineWhite,       Follows::kNumber,    ""},
+    {"LS",     Kind::kDiagonal,        Follows::kNumber,    ""},
+    {"GW",     Kind::kBitmap,          Follows::kNumber,    ""},
+    {"GM",     Kind::kGraphicStore,    Follows::kSomething, ""},
+    {"GG",     Kind::kGraphicPlace,    Follows::kNumber,    ""},
+    {"GK",     Kind::kGraphicDelete,   Follows::kSomething, ""},
+    {"GI",     Kind::kGraphicList,     Follows::kNothing,   ""},
+    {"FS",     Kind::kFormStart,       Follows::kSomething, ""},
+    {"FE",     Kind::kFormEnd,         Follows::kNothing,   ""},
+    {"FR",     Kind::kFormRecall,      Follows::kSomething, ""},
+    {"FK",     Kind::kFormDelete,      Follows::kSomething, ""},
+    {"FI",     Kind::kFormList,        Follows::kNothing,   ""},
+    {"WA",     Kind::kPrint,           Follows::kNumber,    ""},
+    {"W",      Kind::kPrint,           Follows::kNumber,    ""},
+    {"N",      Kind::kClear,           Follows::kNothing,   ""},
+    {"q",      Kind::kWidth,           Follows::kNumber,    ""},
+    {"Q",      Kind::kLength,          Follows::kNumber,    ""},
+    {"R",      Kind::kOrigin,          Follows::kNumber,    ""},
+    {"S",      Kind::kNoEffect,        Follows::kNumber,    "print speed"},
+    {"H",      Kind::kNoEffect,        Follows::kNumber,    "darkness"},
+    {"O",      Kind::kNoEffect,        Follows::kSomething, "printer options"},
+    {"U",      Kind::kNoEffect,        Follows::kNothing,   "configuration printout"},
+    {"T",      Kind::kText,            Follows::kNumber,    ""},
+    {"B",      Kind::kBarcode,         Follows::kNumber,    ""},
+    {"b",      Kind::kPdf417,          Follows::kNumber,    ""},
+    {"X",      Kind::kBox,             Follows::kNumber,    ""},
+    {"V",      Kind::kVariable,        Follows::kNumber,    ""},
+    {"C",      Kind::kCounter,         Follows::kNumber,    ""},
+    {"?",      Kind::kData,            Follows::kNothing,   ""},
 };
 // clang-format on
 
@@ -84,7 +98,45 @@ bool IsBannerLine(std::string_view line) {
   return false;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool Takes(Follows follows, std::string_view args) {
+  switch (follows) {
+    case Follows::kNothing:
+      return args.empty();
+    case Follows::kSomething:
+      return !args.empty();
+    case Follows::kNumber: {
+      const std::size_t sign = !args.empty() && (args[0] == '+' || args[0] == '-') ? 1 : 0;
+      return args.size() > sign && IsDigit(args[sign]);
+    }
+    case Follows::kEither:
+      return true;
+  }
+  return false;
+}
+
+// "N copies" from the digits of a copy count; empty when they are not digits.
+std::string Copies(std::string_view digits) {
+  if (digits.empty()) return "no copy count";
+  if (!std::all_of(digits.begin(), digits.end(), IsDigit)) return "";
+  while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
+  return std::string(digits) + (digits == "1" ? " copy" : " copies");
+}
+
 }  // namespace
+
+std::string StoredJobMarker(const Command& c) {
+  if (c.word == "#ED#") return "end of the stored job";
+  std::string_view count = c.args;
+  if (c.word == "#BD#") {
+    if (count.empty()) return "stored job";
+    if (!count.starts_with("#CP#")) return "";
+    count.remove_prefix(4);
+  }
+  const std::string copies = Copies(count);
+  return copies.empty() ? "" : "stored job: " + copies;
+}
 
 Command Classify(std::string_view line) {
   if (IsBannerLine(line)) return {Kind::kBanner, line, {}, "identification banner"};
@@ -92,8 +144,7 @@ Command Classify(std::string_view line) {
     const std::string_view word = w.word;
     if (!line.starts_with(word)) continue;
     const std::string_view args = line.substr(word.size());
-    if (w.bare && !args.empty()) continue;
-    if (!w.bare && args.empty()) continue;
+    if (!Takes(w.follows, args)) continue;
     return {w.kind, line.substr(0, word.size()), args, w.what};
   }
   return {};

@@ -1,6 +1,7 @@
 // The printer's command words: which command a line holds.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zvx::preview {
@@ -36,6 +37,7 @@ enum class Kind {
   kData,           // ?
   kVariable,       // V
   kCounter,        // C
+  kJobMarker,      // #BD#, #CP#, #ED#: a stored job's markers
 };
 
 struct Command {
@@ -47,5 +49,10 @@ struct Command {
 
 // The command on `line` (without its line end).
 Command Classify(std::string_view line);
+
+// What a stored job's marker line says ("#BD#", "#BD##CP#N", "#CP#N",
+// "#ED#"): that the job begins or ends, or the times it is printed (N).
+// Empty when the line is no marker.
+std::string StoredJobMarker(const Command& c);
 
 }  // namespace zvx::preview

@@ -71,12 +71,19 @@ struct Painter {
   Notes& notes;
   Budget& budget;
   Glyphs& glyphs;
+  int dpi;
+  LayoutRecorder* layout;
 
   void operator()(const TextField& t) const {
     const int font = t.font > 5 ? kSoftFontCells : t.font;
-    const Cell base = ResidentCell(font);
+    const Cell base = ResidentCell(font, dpi);
+    if (std::string note = ScaledCellNote(font, dpi); !note.empty())
+      notes.Approximate(e.line, std::move(note));
     const Cell cell{base.width * t.h, base.height * t.v};
     std::string text = state.Resolve(e.line, t.data, notes);
+    if (layout)
+      layout->Text(t.x + ox, t.y + oy, t.rotation, static_cast<long long>(text.size()), cell.width,
+                   cell.height);
     if (!budget.Take(static_cast<long long>(text.size()))) return;
     // Only the characters whose cells reach the label are drawn.
     const VisibleRun run =
@@ -97,7 +104,9 @@ struct Painter {
     LayMask(run.x, run.y, t.rotation, t.reverse ? Paint::kXor : Paint::kBlack);
   }
   void operator()(const BarcodeField& b) const {
-    LaySymbol(b.request, b.data, DrawBarcode, "barcode", b.x + ox, b.y + oy, b.rotation);
+    BarcodeRequest request = b.request;
+    request.dpi = dpi;
+    LaySymbol(std::move(request), b.data, DrawBarcode, "barcode", b.x + ox, b.y + oy, b.rotation);
   }
   void operator()(const Pdf417Field& p) const {
     LaySymbol(p.request, p.data, DrawPdf417, "PDF417", p.x + ox, p.y + oy, p.rotation);
@@ -160,6 +169,7 @@ struct Painter {
             to[x + bit] = 1;
           else
             image.Set(static_cast<int>(x + bit), static_cast<int>(y0 + row), 1);
+          if (layout) layout->Ink(x + bit, y0 + row, 1, 1);
         }
       }
     }
@@ -167,7 +177,9 @@ struct Painter {
   void operator()(const GraphicField& s) const {
     if (!s.graphic) return notes.Warn(e.line, "no graphic \"" + s.name + "\" is stored");
     const long long x = s.x + ox, y = s.y + oy;
-    if (budget.Take(LayWork(image, *s.graphic, x, y))) Lay(image, *s.graphic, x, y, Paint::kBlack);
+    if (!budget.Take(LayWork(image, *s.graphic, x, y))) return;
+    Lay(image, *s.graphic, x, y, Paint::kBlack);
+    if (layout) layout->Ink(*s.graphic, x, y);
   }
 
   // A barcode or PDF417 field; its symbol is made again only when its data
@@ -189,7 +201,9 @@ struct Painter {
       if (!Make(std::move(s.mask), request.data, rotation, dots)) return;
       e.maskLeft = s.left;
       e.readable = s.readable;
+      e.marked = !s.error.empty();
     }
+    if (layout) Record(request, x, y, rotation);
     if (e.readable.width > 0 && !Inside(e.readable, x, y, rotation))
       notes.Warn(e.line, "the barcode's human-readable line is cut by the label's edge");
     // The mask's corner, left of the bars' corner by maskLeft, turns with it.
@@ -197,6 +211,12 @@ struct Painter {
     long long dy = 0;
     TurnOffset(rotation, &dx, &dy);
     LayMask(x + dx, y + dy, rotation, Paint::kBlack);
+  }
+  void Record(const BarcodeRequest& r, long long x, long long y, int rotation) const {
+    layout->Barcode(e, r, x, y, rotation);
+  }
+  void Record(const Pdf417Request& r, long long x, long long y, int rotation) const {
+    layout->Pdf417(e, r, x, y, rotation);
   }
   // Whether the readable line of the element's mask, laid at (x, y) turned
   // `rotation`, lies wholly on the label.
@@ -225,7 +245,10 @@ struct Painter {
   // is made again then.
   void LayMask(long long x, long long y, int rotation, Paint paint) const {
     TurnedCorner(e.mask, rotation, &x, &y);
-    if (budget.Take(LayWork(image, e.mask, x, y))) Lay(image, e.mask, x, y, paint);
+    if (budget.Take(LayWork(image, e.mask, x, y))) {
+      Lay(image, e.mask, x, y, paint);
+      if (layout) layout->Ink(e.mask, x, y);
+    }
     if (!e.kept && !budget.Keep(e.mask.ink.size())) return Drop();
     e.kept = true;
   }
@@ -243,6 +266,7 @@ struct Painter {
   bool Fill(long long x, long long y, long long w, long long h, Paint paint) const {
     if (!budget.Take(FillWork(image, x, y, w, h))) return false;
     FillRect(image, x, y, w, h, paint);
+    if (layout && paint != Paint::kWhite) layout->Ink(x, y, w, h);
     return true;
   }
 };
@@ -251,7 +275,9 @@ struct Painter {
 
 void DrawField(Image& image, Element& e, int originX, int originY, const Drawing& with) {
   if (!with.budget.Take(kFieldDots)) return;
-  std::visit(Painter{image, e, originX, originY, with.state, with.notes, with.budget, with.glyphs},
+  if (with.layout) with.layout->BeginField(e, originX, originY);
+  std::visit(Painter{image, e, originX, originY, with.state, with.notes, with.budget, with.glyphs,
+                     with.dpi, with.layout},
              e.field);
 }
 

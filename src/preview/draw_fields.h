@@ -5,6 +5,7 @@
 #include "preview/budget.h"
 #include "preview/buffer_fields.h"
 #include "preview/image.h"
+#include "preview/layout.h"
 #include "preview/notes.h"
 #include "preview/printer_state.h"
 #include "preview/resident_font.h"
@@ -13,12 +14,15 @@ namespace zvx::preview {
 
 // What drawing a field draws with: the graphics, variables and counters of
 // the printer, where it notes what is not drawn exactly, the budget each
-// step takes its dots from first, and the render's glyphs.
+// step takes its dots from first, the render's glyphs, and the printer's
+// resolution; what it lays is told to `layout` when there is one.
 struct Drawing {
   const PrinterState& state;
   Notes& notes;
   Budget& budget;
   Glyphs& glyphs;
+  int dpi;
+  LayoutRecorder* layout = nullptr;
 };
 
 // Draws `e` onto `image`, moved by the origin (originX, originY). The

@@ -3,19 +3,30 @@
 #include <png.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
-
-#include "preview/output_file.h"
 
 namespace zvx::preview {
 
 namespace {
 
+// Appends each block libpng writes; memory running out is a libpng error.
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  try {
+    out->insert(out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
+  }
+}
+
+void Flush(png_structp) {}
+
 // The libpng calls, apart from any C++ object: libpng reports errors by
 // longjmp back here.
-bool Encode(std::FILE* file, const Image& image, int scale, png_bytep row, std::size_t rowBytes) {
+bool Write(std::vector<std::uint8_t>* out, const Image& image, const Page& page, png_bytep row,
+           std::size_t rowBytes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -26,12 +37,13 @@ bool Encode(std::FILE* file, const Image& image, int scale, png_bytep row, std::
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  const int scale = page.scale;
+  png_set_write_fn(png, out, Append, Flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width * scale),
                static_cast<png_uint_32>(image.height * scale), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // 203 dots per inch, each dot `scale` pixels: as pixels per metre.
-  const auto ppm = static_cast<png_uint_32>(std::lround(203.0 * scale / 0.0254));
+  // `dpi` dots per inch, each dot `scale` pixels: as pixels per metre.
+  const auto ppm = static_cast<png_uint_32>(std::lround(page.dpi * scale / 0.0254));
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
@@ -51,21 +63,23 @@ bool Encode(std::FILE* file, const Image& image, int scale, png_bytep row, std::
 
 }  // namespace
 
-bool WritePng(const Image& image, int scale, const std::string& path, std::string* error) {
-  if (scale < 1 || image.width <= 0 || image.height <= 0 ||
-      static_cast<long long>(image.width) * scale > 0x7FFFFFFF / 8 ||
-      static_cast<long long>(image.height) * scale > 0x7FFFFFFF) {
+bool EncodePng(const Image& image, const Page& page, std::vector<std::uint8_t>* out,
+               std::string* error) {
+  if (static_cast<long long>(image.width) * page.scale > 0x7FFFFFFF / 8 ||
+      static_cast<long long>(image.height) * page.scale > 0x7FFFFFFF) {
     *error = "image size out of range";
     return false;
   }
-  OutputFile file;
-  if (!file.Create(path, error)) return false;
-  std::vector<png_byte> row((static_cast<std::size_t>(image.width) * scale + 7) / 8);
-  if (!Encode(file.Stream(), image, scale, row.data(), row.size())) {
-    *error = path + ": cannot be written";
-    return false;
-  }
-  return file.Commit(error);
+  std::vector<png_byte> row((static_cast<std::size_t>(image.width) * page.scale + 7) / 8);
+  out->clear();
+  if (Write(out, image, page, row.data(), row.size())) return true;
+  *error = "the PNG cannot be encoded";
+  out->clear();
+  return false;
+}
+
+bool WritePng(const Image& image, int scale, const std::string& path, std::string* error) {
+  return WriteFile({&image}, Format::kPng, Page{.scale = scale}, path, error);
 }
 
 }  // namespace zvx::preview

@@ -25,8 +25,11 @@ namespace zvx::preview {
 
 namespace {
 
-constexpr int kDefaultWidth = 832;    // 4 inches at 203 dpi
-constexpr int kDefaultLength = 1218;  // 6 inches
+// The label without a size command: 832 x 1218 dots at 203 dpi (4 x 6
+// inches), the same in inches at another resolution.
+constexpr int kDefaultDpi = 203;
+constexpr int kDefaultWidth = 832;
+constexpr int kDefaultLength = 1218;
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxLength = 8192;
 constexpr int kMaxSets = 65535;                       // label sets or copies of one print command
@@ -36,6 +39,9 @@ constexpr long long kMaxRecalledBytes = 256LL << 20;  // their lines and raw byt
 constexpr std::size_t kMaxFields = 100000;            // in the image buffer
 constexpr long long kMaxFormCommands = 100000;        // stored in all forms, a form counting one
 constexpr long long kMaxGraphicDots = 64LL << 20;     // stored in all graphics
+// Lines that are no command, before any label is printed, that make the
+// stream no label stream: no job written for the printer comes near it.
+constexpr int kMaxUnknownLines = 1000;
 
 bool Justification(std::string_view f, char* out) {
   if (f.size() != 1 || std::string_view("LRCN").find(f[0]) == std::string_view::npos) return false;
@@ -103,7 +109,16 @@ using LineSource = std::function<bool(Item&)>;
 class Printer {
  public:
   Printer(const LabelSink& sink, const Options& options)
-      : sink_(sink), options_(options), budget_(options.maxDots, options.maxKeptMasks) {}
+      : sink_(sink), options_(options), budget_(options.maxDots, options.maxKeptMasks) {
+    if (SupportedDpi(options.dpi)) {
+      dpi_ = options.dpi;
+    } else {
+      notes_.Warn(0, "the resolution is 203, 300 or 600 dpi, not " + std::to_string(options.dpi) +
+                         ": drawn at 203 dpi");
+    }
+    width_ = InDots(kDefaultWidth);
+    length_ = InDots(kDefaultLength);
+  }
 
   void Execute(const Item& item, const LineSource& lines, int depth);
   // The stream is over; `cutLine` is where it was cut short (0 when it was not).
@@ -112,6 +127,11 @@ class Printer {
 
  private:
   void Skip(const Item& item, const std::string& why) { notes_.Skip(item.line, why); }
+  void Unknown(const Item& item, int depth);
+  // `dots` at 203 dpi, in this printer's dots.
+  int InDots(int dots) const {
+    return static_cast<int>((static_cast<long long>(dots) * dpi_ + kDefaultDpi / 2) / kDefaultDpi);
+  }
   void Add(int line, std::optional<Field> field) {
     if (!field) return;
     if (elements_.size() >= kMaxFields) {
@@ -121,7 +141,7 @@ class Printer {
       bufferFull_ = true;
       return;
     }
-    elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}});
+    elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}, originX_, originY_});
   }
   void ClearBuffer() {
     elements_.clear();
@@ -151,6 +171,7 @@ class Printer {
   std::vector<Element> elements_;  // the image buffer
   bool bufferFull_ = false;
   bool labelsFull_ = false;
+  int unknownLines_ = 0;
   std::vector<std::string> recalling_;  // the forms being recalled, outermost first
   long long recalledLeft_ = kMaxRecalledCommands;
   long long recalledBytesLeft_ = kMaxRecalledBytes;
@@ -161,8 +182,9 @@ class Printer {
   std::string formName_;
   std::vector<Item> formItems_;
   int formLine_ = 0;
-  int width_ = kDefaultWidth;
-  int length_ = kDefaultLength;
+  int dpi_ = kDefaultDpi;
+  int width_ = 0;
+  int length_ = 0;
   bool widthSet_ = false;
   bool lengthSet_ = false;
   int originX_ = 0;
@@ -199,17 +221,36 @@ void Printer::Record(const Item& item, Kind kind) {
   state_.forms[formName_] = std::move(form);
 }
 
+// A line that is no command; too many of them in the stream before any
+// label is printed, and it is no label stream: nothing more of it is read.
+void Printer::Unknown(const Item& item, int depth) {
+  Skip(item, "unknown command \"" + Shown(item.text) + "\"");
+  if (depth > 0 || !report.labels.empty() || report.labelsNotDrawn > 0 ||
+      ++unknownLines_ < kMaxUnknownLines)
+    return;
+  report.notALabelStream = true;
+  notes_.Warn(item.line, "not a label stream: " + std::to_string(kMaxUnknownLines) +
+                             " lines are no command and no label is printed; the rest is not read");
+}
+
 void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
+  if (report.notALabelStream) return;
   const Command c = Classify(item.text);
   if (recording_) return Record(item, c.kind);
   if (!item.problem.empty()) return Skip(item, item.problem);
   if (!item.note.empty()) notes_.Warn(item.line, item.note);
   switch (c.kind) {
     case Kind::kUnknown:
-      return Skip(item, "unknown command \"" + Shown(item.text) + "\"");
+      return Unknown(item, depth);
     case Kind::kBanner:
     case Kind::kNoEffect:
       return notes_.NoEffect(item.line, Shown(item.text) + " (" + c.what + ")");
+    case Kind::kJobMarker: {
+      // Read by what plays a stored job, not by the printer.
+      const std::string what = StoredJobMarker(c);
+      if (what.empty()) return Unknown(item, depth);
+      return notes_.NoEffect(item.line, Shown(item.text) + " (" + what + ")");
+    }
     case Kind::kClear:
       return ClearBuffer();
     case Kind::kWidth:
@@ -228,9 +269,14 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
       return;
     }
     case Kind::kOrigin: {
+      // The fields added from now on are placed from it.
       std::vector<std::string_view> f;
-      if (!SplitFields(c.args, 2, f, nullptr) || !ParseInts(f, {&originX_, &originY_}))
+      int x = 0;
+      int y = 0;
+      if (!SplitFields(c.args, 2, f, nullptr) || !ParseInts(f, {&x, &y}))
         return Skip(item, "expected R x,y");
+      originX_ = x;
+      originY_ = y;
       return;
     }
     case Kind::kDirection:
@@ -301,9 +347,14 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
 void Printer::Finish(int cutLine) {
   if (recording_)
     notes_.Warn(formLine_, "the form \"" + formName_ + "\" has no FE: it is not stored");
-  if (cutLine > 0)
+  if (cutLine > 0 && !report.notALabelStream)
     notes_.Warn(cutLine, "the stream is longer than " + std::to_string(options_.maxInput) +
                              " bytes: the rest is not read");
+  // Notes found while a label is drawn, or at the end, belong to earlier lines.
+  for (std::vector<Note>* notes :
+       {&report.warnings, &report.approximations, &report.noEffect, &report.listings})
+    std::stable_sort(notes->begin(), notes->end(),
+                     [](const Note& a, const Note& b) { return a.line < b.line; });
 }
 
 // GM"name"n and a PCX file of n bytes.
@@ -369,11 +420,18 @@ void Printer::Define(const Item& item, std::string_view args, bool counter) {
   state_.counters[n] = Counter{length, justification, step, "1"};
 }
 
-// "?" and one line per variable, then per counter, in number order.
+// "?" and one line per variable, then per counter, in number order. A
+// counter holds at most its length: a longer start is cut to it, so that
+// the number it shows is the one that steps.
 void Printer::Values(const Item& item, const LineSource& lines) {
-  std::vector<std::string*> targets;
-  for (auto& [n, v] : state_.variables) targets.push_back(&v.value);
-  for (auto& [n, c] : state_.counters) targets.push_back(&c.value);
+  struct Target {
+    std::string* value;
+    const Counter* counter;
+    int n;
+  };
+  std::vector<Target> targets;
+  for (auto& [n, v] : state_.variables) targets.push_back({&v.value, nullptr, n});
+  for (auto& [n, c] : state_.counters) targets.push_back({&c.value, &c, n});
   for (std::size_t i = 0; i < targets.size(); ++i) {
     Item value;
     if (!lines(value)) {
@@ -381,7 +439,15 @@ void Printer::Values(const Item& item, const LineSource& lines) {
                                  std::to_string(targets.size() - i) + " fields");
       return;
     }
-    *targets[i] = value.text;
+    const Target& t = targets[i];
+    *t.value = value.text;
+    const auto length = t.counter ? static_cast<std::size_t>(t.counter->length) : 0;
+    if (t.counter && t.value->size() > length) {
+      t.value->resize(length);
+      notes_.Warn(value.line, "the start of counter C" + std::to_string(t.n) +
+                                  " is longer than the counter's " + std::to_string(length) +
+                                  " characters: cut to \"" + *t.value + "\"");
+    }
   }
 }
 
@@ -431,9 +497,13 @@ void Printer::Print(const Item& item, std::string_view args) {
   if (f.empty() || !ParseInt(f[0], &sets) || (f.size() > 1 && !ParseInt(f[1], &copies)) ||
       sets < 1 || copies < 1 || sets > kMaxSets || copies > kMaxSets)
     return Skip(item, "expected W sets,copies, each 1 to 65535");
-  if (!widthSet_) notes_.Approximate(item.line, "no label width given: 832 dots (4 inches) drawn");
+  if (!widthSet_)
+    notes_.Approximate(item.line, "no label width given: " + std::to_string(InDots(kDefaultWidth)) +
+                                      " dots (4 inches) drawn");
   if (!lengthSet_)
-    notes_.Approximate(item.line, "no label length given: 1218 dots (6 inches) drawn");
+    notes_.Approximate(item.line,
+                       "no label length given: " + std::to_string(InDots(kDefaultLength)) +
+                           " dots (6 inches) drawn");
   for (int set = 0; set < sets; ++set) {
     // Beyond a bound no label is drawn again: the sets are only counted.
     if (static_cast<int>(report.labels.size()) >= options_.maxLabels) {
@@ -463,11 +533,14 @@ bool Printer::DrawLabel(int copies) {
   const long long perDot = std::max(1LL, options_.pixelsPerDot);
   if (!budget_.Take(perDot > LLONG_MAX / dots ? LLONG_MAX : dots * perDot)) return false;
   Image image(width_, length_);
+  LayoutRecorder* const layout = options_.layout;
+  if (layout) layout->BeginLabel(width_, length_);
   for (Element& e : elements_) {
-    DrawField(image, e, originX_, originY_, {state_, notes_, budget_, glyphs_});
+    DrawField(image, e, e.originX, e.originY, {state_, notes_, budget_, glyphs_, dpi_, layout});
     if (budget_.Spent()) return false;
   }
   if (bottomFirst_) Turn180(image);
+  if (layout) layout->EndLabel(bottomFirst_);
   LabelInfo info;
   info.index = static_cast<int>(report.labels.size()) + 1;
   info.copies = copies;
@@ -480,6 +553,8 @@ bool Printer::DrawLabel(int copies) {
 
 }  // namespace
 
+bool SupportedDpi(int dpi) { return dpi == 203 || dpi == 300 || dpi == 600; }
+
 Report Render(std::span<const std::uint8_t> stream, const LabelSink& sink, const Options& options) {
   int cutLine = 0;
   if (stream.size() > options.maxInput) {
@@ -490,7 +565,7 @@ Report Render(std::span<const std::uint8_t> stream, const LabelSink& sink, const
   Reader reader(stream);
   const LineSource lines = [&reader](Item& item) { return reader.NextLine(item); };
   Item item;
-  while (reader.Next(item)) printer.Execute(item, lines, 0);
+  while (!printer.report.notALabelStream && reader.Next(item)) printer.Execute(item, lines, 0);
   printer.Finish(cutLine);
   return std::move(printer.report);
 }

@@ -87,6 +87,7 @@ std::string FormatJson(const Report& report) {
   }
   out += report.labels.empty() ? "],\n" : "\n  ],\n";
   out += "  \"labelsNotDrawn\": " + std::to_string(report.labelsNotDrawn);
+  if (report.notALabelStream) out += ",\n  \"notALabelStream\": true";
   for (const Section& s : kSections) {
     const std::vector<Note>& notes = report.*s.notes;
     out += ",\n  \"" + std::string(s.key) + "\": [";
@@ -99,5 +100,8 @@ std::string FormatJson(const Report& report) {
   }
   return out + "\n}\n";
 }
+
+std::string JsonText(const std::string& text) { return JsonString(text); }
+std::string PrintableText(const std::string& text) { return Printable(text); }
 
 }  // namespace zvx::preview

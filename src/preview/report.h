@@ -27,9 +27,16 @@ struct Report {
   std::vector<Note> approximations;  // drawn, but not exactly as printed
   std::vector<Note> noEffect;        // taken, nothing to draw
   std::vector<Note> listings;        // what GI and FI would list
+  // Past a bound of lines that are no command before any label is printed,
+  // the stream is taken for something else and the rest is not read.
+  bool notALabelStream = false;
 };
 
 std::string FormatText(const Report& report);
 std::string FormatJson(const Report& report);
+
+// A text as a JSON string, quotes included, and as the text report shows it.
+std::string JsonText(const std::string& text);
+std::string PrintableText(const std::string& text);
 
 }  // namespace zvx::preview

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -15,13 +17,19 @@ namespace zvx::preview {
 
 namespace {
 
+// The cells at 203 dpi.
 constexpr Cell kCells[] = {{8, 12}, {10, 16}, {12, 20}, {14, 24}, {32, 48}};
+constexpr int kCellDpi = 203;
 
 // Bytes of glyphs kept by one Glyphs; all dropped at once beyond this.
 constexpr std::size_t kMaxGlyphBytes = std::size_t{16} << 20;
 // What making a glyph costs apart from its dots (sizing the face, loading
 // and rasterising the outline), in dots.
 constexpr long long kGlyphDots = 65536;
+// fontconfig does not survive memory running out while it reads its
+// configuration (it goes on to crash in FcFontMatch): it is started only
+// with this much room to spare, else the render runs out of memory there.
+constexpr std::size_t kFontconfigRoom = std::size_t{16} << 20;
 
 class Face {
  public:
@@ -46,6 +54,9 @@ class Face {
  private:
   static std::string FindFile() {
     std::string file;
+    void* room = std::malloc(kFontconfigRoom);
+    if (!room) throw std::bad_alloc();
+    std::free(room);
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return file;
     FcPattern* pattern =
@@ -117,7 +128,24 @@ SharedFace& TheFace() {
 
 }  // namespace
 
-Cell ResidentCell(int font) { return kCells[std::clamp(font, 1, 5) - 1]; }
+Cell ResidentCell(int font, int dpi) {
+  const Cell cell = kCells[std::clamp(font, 1, 5) - 1];
+  if (dpi == kCellDpi) return cell;
+  const auto scaled = [&](int dots) {
+    return static_cast<int>(std::max(1L, std::lround(static_cast<double>(dots) * dpi / kCellDpi)));
+  };
+  return {scaled(cell.width), scaled(cell.height)};
+}
+
+std::string ScaledCellNote(int font, int dpi) {
+  if (dpi == kCellDpi) return {};
+  const Cell from = ResidentCell(font, kCellDpi);
+  const Cell to = ResidentCell(font, dpi);
+  return "resident font " + std::to_string(std::clamp(font, 1, 5)) + " at " + std::to_string(dpi) +
+         " dpi drawn in cells of " + std::to_string(to.width) + " x " + std::to_string(to.height) +
+         " dots, its " + std::to_string(from.width) + " x " + std::to_string(from.height) +
+         " at 203 dpi scaled";
+}
 
 const Image& Glyphs::Glyph(unsigned char c, Cell cell, long long* made) {
   const std::uint64_t key =

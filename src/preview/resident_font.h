@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,8 +17,13 @@ struct Cell {
   int height;
 };
 
-// The cell of resident font 1..5.
-Cell ResidentCell(int font);
+// The cell of resident font 1..5 on a printer of `dpi` dots per inch. The
+// cells are those of 203 dpi; at another resolution they are scaled to the
+// same size in inches (rounded to whole dots), and ScaledCellNote says so.
+Cell ResidentCell(int font, int dpi);
+// The approximation noted for a resident font drawn in scaled cells; empty
+// at 203 dpi.
+std::string ScaledCellNote(int font, int dpi);
 
 // The glyphs drawn for texts, kept for the texts that follow within a bound
 // of bytes (all dropped at once beyond it). Each render has its own, so

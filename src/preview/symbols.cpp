@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "preview/resident_font.h"
 
@@ -14,46 +15,47 @@ namespace zvx::preview {
 
 namespace {
 
-// Printer type code, zint symbology, zint option_2, add-on digits, and
-// whether the symbology has two bar widths (zint draws its own ratio).
+// Printer type code, zint symbology, zint option_2, add-on digits, and for
+// a symbology of two bar widths the modules zint gives a wide bar or space
+// (0 for the others): each element is then drawn at the width asked for.
 struct Type {
   std::string_view code;
   int symbology;
   int option2;
   int addon;
-  bool twoWidths;
+  int wideModules;
   const char* approximation;
 };
 
 // clang-format off
 constexpr Type kTypes[] = {
-    {"3",   BARCODE_CODE39,      0, 0, true,  nullptr},
-    {"3C",  BARCODE_CODE39,      1, 0, true,  nullptr},
-    {"9",   BARCODE_CODE93,      0, 0, false, nullptr},
-    {"1",   BARCODE_CODE128,     0, 0, false, nullptr},
-    {"1A",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset A drawn with subsets chosen automatically"},
-    {"1B",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset B drawn with subsets chosen automatically"},
-    {"1C",  BARCODE_CODE128,     0, 0, false, "Code 128 started in subset C drawn with subsets chosen automatically"},
-    {"0",   BARCODE_GS1_128,     0, 0, false, nullptr},
-    {"1E",  BARCODE_GS1_128,     0, 0, false, nullptr},
-    {"K",   BARCODE_CODABAR,     0, 0, true,  nullptr},
-    {"E30", BARCODE_EANX,        0, 0, false, nullptr},
-    {"E32", BARCODE_EANX,        0, 2, false, nullptr},
-    {"E35", BARCODE_EANX,        0, 5, false, nullptr},
-    {"E80", BARCODE_EANX,        0, 0, false, nullptr},
-    {"E82", BARCODE_EANX,        0, 2, false, nullptr},
-    {"E85", BARCODE_EANX,        0, 5, false, nullptr},
-    {"UA0", BARCODE_UPCA,        0, 0, false, nullptr},
-    {"UA2", BARCODE_UPCA,        0, 2, false, nullptr},
-    {"UA5", BARCODE_UPCA,        0, 5, false, nullptr},
-    {"UE0", BARCODE_UPCE,        0, 0, false, nullptr},
-    {"UE2", BARCODE_UPCE,        0, 2, false, nullptr},
-    {"UE5", BARCODE_UPCE,        0, 5, false, nullptr},
-    {"2",   BARCODE_C25INTER,    0, 0, true,  nullptr},
-    {"2C",  BARCODE_C25INTER,    1, 0, true,  nullptr},
-    {"P",   BARCODE_POSTNET,     0, 0, false, nullptr},
-    {"L",   BARCODE_PLESSEY,     0, 0, true,  nullptr},
-    {"M",   BARCODE_MSI_PLESSEY, 0, 0, true,  nullptr},
+    {"3",   BARCODE_CODE39,      0, 0, 2, nullptr},
+    {"3C",  BARCODE_CODE39,      1, 0, 2, nullptr},
+    {"9",   BARCODE_CODE93,      0, 0, 0, nullptr},
+    {"1",   BARCODE_CODE128,     0, 0, 0, nullptr},
+    {"1A",  BARCODE_CODE128,     0, 0, 0, "Code 128 started in subset A drawn with subsets chosen automatically"},
+    {"1B",  BARCODE_CODE128,     0, 0, 0, "Code 128 started in subset B drawn with subsets chosen automatically"},
+    {"1C",  BARCODE_CODE128,     0, 0, 0, "Code 128 started in subset C drawn with subsets chosen automatically"},
+    {"0",   BARCODE_GS1_128,     0, 0, 0, nullptr},
+    {"1E",  BARCODE_GS1_128,     0, 0, 0, nullptr},
+    {"K",   BARCODE_CODABAR,     0, 0, 2, nullptr},
+    {"E30", BARCODE_EANX,        0, 0, 0, nullptr},
+    {"E32", BARCODE_EANX,        0, 2, 0, nullptr},
+    {"E35", BARCODE_EANX,        0, 5, 0, nullptr},
+    {"E80", BARCODE_EANX,        0, 0, 0, nullptr},
+    {"E82", BARCODE_EANX,        0, 2, 0, nullptr},
+    {"E85", BARCODE_EANX,        0, 5, 0, nullptr},
+    {"UA0", BARCODE_UPCA,        0, 0, 0, nullptr},
+    {"UA2", BARCODE_UPCA,        0, 2, 0, nullptr},
+    {"UA5", BARCODE_UPCA,        0, 5, 0, nullptr},
+    {"UE0", BARCODE_UPCE,        0, 0, 0, nullptr},
+    {"UE2", BARCODE_UPCE,        0, 2, 0, nullptr},
+    {"UE5", BARCODE_UPCE,        0, 5, 0, nullptr},
+    {"2",   BARCODE_C25INTER,    0, 0, 3, nullptr},
+    {"2C",  BARCODE_C25INTER,    1, 0, 3, nullptr},
+    {"P",   BARCODE_POSTNET,     0, 0, 0, nullptr},
+    {"L",   BARCODE_PLESSEY,     0, 0, 3, nullptr},
+    {"M",   BARCODE_MSI_PLESSEY, 0, 0, 2, nullptr},
 };
 // clang-format on
 
@@ -83,29 +85,58 @@ char CheckDigit(std::string_view digits) {
   return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-// The data as zint takes it for `type`.
-std::string ZintData(const Type& type, const std::string& data, int* inputMode) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The data as zint takes it for `type`; `readable` is set where the
+// human-readable line is not the one zint makes.
+std::string ZintData(const Type& type, const std::string& data, int* inputMode,
+                     std::string* readable) {
   *inputMode = DATA_MODE;
   if (type.code == "0") {
     *inputMode = GS1_MODE;
-    const bool digits17 = data.size() == 17 && std::all_of(data.begin(), data.end(), [](char c) {
-                            return c >= '0' && c <= '9';
-                          });
+    const bool digits17 = data.size() == 17 && std::all_of(data.begin(), data.end(), IsDigit);
     return "[00]" + data + (digits17 ? std::string(1, CheckDigit(data)) : "");
   }
   if (type.code == "1E") {
-    *inputMode = data.find('(') != std::string::npos ? (GS1_MODE | GS1PARENS_MODE) : GS1_MODE;
-    return data;
+    *inputMode = GS1_MODE;
+    if (data.find('(') != std::string::npos) *inputMode |= GS1PARENS_MODE;
+    if (data.find_first_of("([") != std::string::npos) return data;
+    // Data without identifiers marked follows FNC1 as it is: zint writes
+    // no mark and adds no separator, so any split after two digits gives
+    // those bars. The readable line is the data as given. Data that does
+    // not begin with an identifier's digits zint refuses.
+    if (data.size() < 2 || !IsDigit(data[0]) || !IsDigit(data[1])) return data;
+    *inputMode |= GS1NOCHECK_MODE;
+    *readable = data;
+    return "[" + data.substr(0, 2) + "]" + data.substr(2);
   }
   if (type.addon > 0 && data.size() > static_cast<std::size_t>(type.addon))
     return data.substr(0, data.size() - type.addon) + "+" + data.substr(data.size() - type.addon);
   return data;
 }
 
-// The encoded rows as bars `narrow` dots per module and `height` dots in all,
-// shared among the rows in zint's proportions.
-Image Bars(const zint_symbol& s, int narrow, int height) {
-  Image mask(s.width * narrow, height);
+// Where each module column of the symbol starts, in dots, and where the last
+// ends: `narrow` dots a module, or for a symbology of two widths each
+// element (a run of one colour in the first row) `narrow` dots when it is
+// one module and `wide` when it is `wideModules`.
+std::vector<long long> ModuleEdges(const zint_symbol& s, int narrow, int wide, int wideModules) {
+  std::vector<long long> edges(static_cast<std::size_t>(s.width) + 1);
+  for (int c = 0; c <= s.width; ++c) edges[c] = static_cast<long long>(c) * narrow;
+  if (wideModules == 0) return edges;
+  for (int c = 0; c < s.width;) {
+    int run = 1;
+    while (c + run < s.width && ModuleSet(s, 0, c + run) == ModuleSet(s, 0, c)) ++run;
+    const long long dots = run == 1 ? narrow : run == wideModules ? wide : run * narrow;
+    for (int k = 1; k <= run; ++k) edges[c + k] = edges[c] + dots * k / run;
+    c += run;
+  }
+  return edges;
+}
+
+// The encoded rows as bars between their module edges and `height` dots in
+// all, shared among the rows in zint's proportions.
+Image Bars(const zint_symbol& s, const std::vector<long long>& edges, int height) {
+  Image mask(static_cast<int>(edges.back()), height);
   float total = 0;
   for (int r = 0; r < s.rows; ++r) total += s.row_height[r];
   int top = 0;
@@ -116,8 +147,7 @@ Image Bars(const zint_symbol& s, int narrow, int height) {
         s.rows == 1 || total <= 0 ? height : static_cast<int>(std::lround(height * acc / total));
     for (int c = 0; c < s.width; ++c)
       if (ModuleSet(s, r, c))
-        FillRect(mask, static_cast<long long>(c) * narrow, top, narrow, bottom - top,
-                 Paint::kBlack);
+        FillRect(mask, edges[c], top, edges[c + 1] - edges[c], bottom - top, Paint::kBlack);
     top = bottom;
   }
   return mask;
@@ -143,11 +173,17 @@ Image MarkedBox(int width, int height) {
   return box;
 }
 
+int ModuleDots(int asked) { return std::clamp(asked, 1, kMaxModule); }
+int Pdf417ModuleDots(const Pdf417Request& request) {
+  return request.module == 0 ? 2 : ModuleDots(request.module);
+}
+int Pdf417RowDots(const Pdf417Request& request) { return std::clamp(request.rowHeight, 1, 99); }
+
 Symbol DrawBarcode(const BarcodeRequest& request) {
   Symbol out;
   const auto type = std::find_if(std::begin(kTypes), std::end(kTypes),
                                  [&](const Type& t) { return t.code == request.type; });
-  const int narrow = std::clamp(request.narrow, 1, kMaxModule);
+  const int narrow = ModuleDots(request.narrow);
   const int height = std::clamp(request.height, 1, kMaxBarHeight);
   if (narrow != request.narrow || height != request.height)
     out.approximations.push_back("module width or height out of range, drawn as " +
@@ -159,15 +195,16 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
     return out;
   }
   if (type->approximation) out.approximations.push_back(type->approximation);
-  if (type->twoWidths)
-    out.approximations.push_back("wide bars drawn at libzint's own wide:narrow ratio, not " +
-                                 std::to_string(request.wide) + ":" +
-                                 std::to_string(request.narrow));
+  const int wide = ModuleDots(request.wide);
+  if (type->wideModules && wide != request.wide)
+    out.approximations.push_back("wide bars of " + std::to_string(request.wide) + " dots drawn " +
+                                 std::to_string(wide) + " dots wide");
   ZintSymbol s(ZBarcode_Create());
   s->symbology = type->symbology;
   s->option_2 = type->option2;
   int mode = DATA_MODE;
-  const std::string data = ZintData(*type, request.data, &mode);
+  std::string text;
+  const std::string data = ZintData(*type, request.data, &mode, &text);
   s->input_mode = mode;
   if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(data.data()),
                       static_cast<int>(data.size())) >= ZINT_ERROR) {
@@ -175,17 +212,21 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
     out.mask = MarkedBox(height * 2, height);
     return out;
   }
-  if (static_cast<long long>(s->width) * narrow * height > kMaxDots) {
+  const std::vector<long long> edges = ModuleEdges(*s, narrow, wide, type->wideModules);
+  if (edges.back() * height > kMaxDots) {
     out.error = "the symbol is too large to draw";
     out.mask = MarkedBox(height * 2, height);
     return out;
   }
-  out.mask = Bars(*s, narrow, height);
+  out.mask = Bars(*s, edges, height);
   if (!request.readable) return out;
   // The human-readable line, centred under the bars in resident-font cells,
   // whole: the mask reaches beyond the bars where the line is wider.
-  const std::string text = reinterpret_cast<const char*>(s->text);
-  const Cell cell = ResidentCell(narrow <= 1 ? 1 : narrow == 2 ? 2 : 3);
+  if (text.empty()) text = reinterpret_cast<const char*>(s->text);
+  const int cells = narrow <= 1 ? 1 : narrow == 2 ? 2 : 3;  // the resident font's
+  const Cell cell = ResidentCell(cells, request.dpi);
+  if (std::string note = ScaledCellNote(cells, request.dpi); !note.empty())
+    out.approximations.push_back(std::move(note));
   bool font = true;
   const Image line = DrawCells(text, cell, &font);
   const int centred = (out.mask.width - line.width) / 2;  // the line's x under the bars
@@ -201,8 +242,8 @@ Symbol DrawBarcode(const BarcodeRequest& request) {
 
 Symbol DrawPdf417(const Pdf417Request& request) {
   Symbol out;
-  const int module = request.module == 0 ? 2 : std::clamp(request.module, 1, kMaxModule);
-  const int rowHeight = std::clamp(request.rowHeight, 1, 99);
+  const int module = Pdf417ModuleDots(request);
+  const int rowHeight = Pdf417RowDots(request);
   if (request.compaction == 1)
     out.approximations.push_back("binary compaction not forced: libzint chooses the compaction");
   auto encode = [&](int columns, ZintSymbol& s) {

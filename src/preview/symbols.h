@@ -27,6 +27,7 @@ struct BarcodeRequest {
   int wide = 4;
   int height = 50;        // bar height in dots
   bool readable = false;  // the human-readable line under the bars
+  int dpi = 203;          // the printer's, for the resident-font cells of that line
   std::string data;
 };
 
@@ -45,6 +46,12 @@ struct Pdf417Request {
 
 Symbol DrawBarcode(const BarcodeRequest& request);
 Symbol DrawPdf417(const Pdf417Request& request);
+
+// The dots a barcode's narrow or wide element is drawn with when `asked`
+// for (1 to 40), and a PDF417 symbol's module and row height as drawn.
+int ModuleDots(int asked);
+int Pdf417ModuleDots(const Pdf417Request& request);
+int Pdf417RowDots(const Pdf417Request& request);
 
 // A frame with both diagonals, standing for a symbol that could not be made.
 Image MarkedBox(int width, int height);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # consume.sh ROUTE SOURCE BUILD PREFIX: builds the consumer program the way
 # a library user would and runs it in a fresh directory. PREFIX "system"
-# stands for the copy installed on the machine (the Debian packages).
+# stands for the copy installed on the machine (the Debian packages). Where
+# the preview is installed, its consumer is built and run too.
 #   install          installs the build tree BUILD into PREFIX
 #   find_package     CMake project, find_package(zvxlab) of PREFIX
 #   pkg-config       cc with the flags of PREFIX's zvxlab.pc
@@ -10,6 +11,12 @@
 set -euo pipefail
 route=$1 source=$2 build=$3 prefix=$4
 here=$source/tests/consumers/project
+# The preview's library is installed with the library where the build made
+# it; a subproject builds no preview.
+preview=no
+if [ -e "$build/src/preview/libzvxpreview.so.1" ] && { [ "$route" = find_package ] || [ "$route" = pkg-config ]; }; then
+  preview=yes
+fi
 work=$build/tests/consumers/$route
 rm -rf "$work"
 mkdir -p "$work/run"
@@ -29,13 +36,22 @@ case $route in
     echo "pkg-config: zvxlab $version: $(pkg-config --cflags --libs zvxlab)"
     # shellcheck disable=SC2046
     cc -Wall -Werror -o "$work/consumer" "$here/consumer.c" $(pkg-config --cflags --libs zvxlab)
+    if [ "$preview" = yes ]; then
+      # shellcheck disable=SC2046
+      cc -Wall -Werror -o "$work/preview_consumer" "$here/preview_consumer.c" $(pkg-config --cflags --libs zvxpreview)
+    fi
     ;;
   *)
     cmake -S "$here" -B "$work/build" -G Ninja --no-warn-unused-cli -DZVX_ROUTE="$route" -DZVXLAB_SOURCE="$source" \
       -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
     cmake --build "$work/build" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
     cp "$work/build/consumer" "$work/consumer"
+    if [ -e "$work/build/preview_consumer" ]; then cp "$work/build/preview_consumer" "$work/"; fi
     ;;
 esac
 cd "$work/run"
 "$work/consumer"
+if [ "$preview" = yes ]; then
+  [ -x "$work/preview_consumer" ] || { echo "$route: no preview consumer built, though the preview is installed"; exit 1; }
+  "$work/preview_consumer"
+fi

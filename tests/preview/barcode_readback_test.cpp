@@ -2,6 +2,8 @@
 // and read back with zxing-cpp: each must give back the data sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +81,104 @@ TEST_F(BarcodeReadbackTest, EachLinearCodeReadsBackAsTheDataSent) {
     ASSERT_EQ(labels[i].size(), 1u);
     EXPECT_EQ(labels[i][0].format, kLinear[i].format);
     EXPECT_EQ(labels[i][0].text, kLinear[i].text);
+  }
+}
+
+// GS1-128 data without application identifiers marked is encoded as the
+// printer takes it: FNC1 first, then the data unchanged; so it gives the
+// same bars as the identifiers marked in parentheses or brackets.
+TEST(BarcodeGs1, RawDataIsEncodedAfterAnFnc1AsItIs) {
+  const auto bars = [](const std::string& data) {
+    Rendered r =
+        RenderBytes("N\r\nq600\r\nQ120,24\r\nB20,20,0,1E,2,4,80,N,\"" + data + "\"\r\nW1\r\n");
+    EXPECT_TRUE(r.report.warnings.empty()) << preview::FormatText(r.report);
+    return r.labels.at(0);
+  };
+  const preview::Image raw = bars("0112345678901231");
+  EXPECT_EQ(raw.ink, bars("(01)12345678901231").ink);
+  EXPECT_EQ(raw.ink, bars("[01]12345678901231").ink);
+  EXPECT_EQ(bars("011234567890123110AB12").ink, bars("(01)12345678901231(10)AB12").ink);
+  const std::vector<Decoded> read = ReadBarcodes(raw);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].text, "0112345678901231");
+  // Data that cannot begin with an identifier is no GS1-128 symbol.
+  EXPECT_TRUE(HasNote(RenderBytes("B20,20,0,1E,2,4,80,N,\"AB12\"\r\nW1\r\n").report.warnings, 1,
+                      "marked box"));
+}
+
+// The bars and spaces of one row of `image`, from its first ink to its last,
+// in dots.
+std::vector<int> Elements(const preview::Image& image, int y) {
+  std::vector<int> runs;
+  int x = 0;
+  while (x < image.width && !image.At(x, y)) ++x;
+  while (x < image.width) {
+    const bool ink = image.At(x, y);
+    int n = 0;
+    for (; x < image.width && image.At(x, y) == ink; ++x) ++n;
+    if (!ink && x == image.width) break;  // the space after the last bar
+    runs.push_back(n);
+  }
+  return runs;
+}
+
+// Every bar and space of a code of two widths is the narrow or the wide
+// width asked for, the readable line is centred under the bars, and the
+// symbol reads back where zxing-cpp knows it.
+TEST(BarcodeTwoWidths, EachBarAndSpaceHasTheDotsAskedFor) {
+  struct Code {
+    const char* type;
+    const char* data;
+    const char* format;  // nullptr: zxing-cpp does not read it
+    const char* text;
+  };
+  const Code codes[] = {
+      {"3", "CODE 39", "Code39", "CODE 39"}, {"3C", "AB12", "Code39", "AB12O"},
+      {"K", "A40156B", "Codabar", "40156"},  {"2", "12345678", "ITF", "12345678"},
+      {"2C", "1234567", "ITF", "12345670"},  {"L", "12AB", nullptr, nullptr},
+      {"M", "1234567", nullptr, nullptr},
+  };
+  const std::pair<int, int> widths[] = {{2, 5}, {3, 9}, {2, 6}, {1, 3}, {4, 10}};
+  for (const Code& c : codes) {
+    for (const auto& [narrow, wide] : widths) {
+      SCOPED_TRACE(std::string(c.type) + " " + std::to_string(narrow) + ":" + std::to_string(wide));
+      const Rendered r = RenderBytes("N\r\nq1400\r\nQ200,24\r\nB40,20,0," + std::string(c.type) +
+                                     "," + std::to_string(narrow) + "," + std::to_string(wide) +
+                                     ",80,B,\"" + c.data + "\"\r\nW1\r\n");
+      ASSERT_EQ(r.labels.size(), 1u);
+      EXPECT_TRUE(r.report.warnings.empty() && r.report.approximations.empty())
+          << preview::FormatText(r.report);
+      const preview::Image& label = r.labels[0];
+      const std::vector<int> elements = Elements(label, 60);
+      ASSERT_FALSE(elements.empty());
+      int barsWidth = 0;
+      int wides = 0;
+      for (const int e : elements) {
+        ASSERT_TRUE(e == narrow || e == wide) << e << " dots";
+        wides += e == wide;
+        barsWidth += e;
+      }
+      EXPECT_GT(wides, 0);
+      if (std::string(c.type) == "3" && narrow == 3) {
+        EXPECT_EQ(barsWidth, 429);
+      }
+      // The readable line, below the bars and their gap, centred under them
+      // (its ink within 2 dots, the glyphs' own bearings).
+      int left = label.width;
+      int right = 0;
+      for (int y = 102; y < label.height; ++y)
+        for (int x = 0; x < label.width; ++x)
+          if (label.At(x, y)) {
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+          }
+      EXPECT_LE(std::abs(left + right - (2 * 40 + barsWidth)), 4) << left << ".." << right;
+      if (!c.format) continue;
+      const std::vector<Decoded> read = ReadBarcodes(label);
+      ASSERT_EQ(read.size(), 1u);
+      EXPECT_EQ(read[0].format, c.format);
+      EXPECT_EQ(read[0].text, c.text);
+    }
   }
 }
 

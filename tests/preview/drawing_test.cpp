@@ -61,9 +61,13 @@ TEST(PreviewDrawing, LinesInTheirThreeModesAndBoxesLandOnTheirDots) {
   EXPECT_SAME_BYTES(label.ink, expected.ink);
 }
 
-TEST(PreviewDrawing, OriginAndBottomFirstMoveAndTurnTheWholePicture) {
+TEST(PreviewDrawing, OriginMovesTheFieldsAfterItAndBottomFirstTurnsThePicture) {
   const Image moved = OnlyLabel("N\r\nq100\r\nQ60,24\r\nR20,30\r\nLO0,0,5,5\r\nW1\r\n");
   EXPECT_SAME_BYTES(moved.ink, Expected(100, 60, {{20, 30, 5, 5, 'O'}}).ink);
+  // A field stays where it was placed: a later origin moves only the fields after it.
+  const Image twice =
+      OnlyLabel("N\r\nq100\r\nQ60,24\r\nR2,3\r\nLO0,0,5,5\r\nR20,30\r\nLO0,0,5,5\r\nW1\r\n");
+  EXPECT_SAME_BYTES(twice.ink, Expected(100, 60, {{2, 3, 5, 5, 'O'}, {20, 30, 5, 5, 'O'}}).ink);
   const Image turned = OnlyLabel("N\r\nq100\r\nQ60,24\r\nZB\r\nLO0,0,10,4\r\nW1\r\n");
   EXPECT_SAME_BYTES(turned.ink, Expected(100, 60, {{90, 56, 10, 4, 'O'}}).ink);
 }

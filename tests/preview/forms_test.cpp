@@ -62,7 +62,10 @@ TEST(PreviewForms, CountersStepTheNumberTheirValueEndsIn) {
                         // A carry widens the number only within the counter's length.
                         {"2", "+1", "98", "00"},
                         {"3", "+1", "98", "100"},
-                        {"3", "+1", "X98", "X00"}};
+                        {"3", "+1", "X98", "X00"},
+                        // A start longer than the counter is cut to its length first.
+                        {"3", "+1", "12345", "125"},
+                        {"2", "+5", "0987", "19"}};
   const std::string label = "N\r\nq900\r\nQ40,24\r\n";
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.start) + " in " + s.length);
@@ -72,6 +75,9 @@ TEST(PreviewForms, CountersStepTheNumberTheirValueEndsIn) {
     const Rendered written = RenderBytes(label + "T0,0,0,1,1,1,N,\"" + s.third + "\"\r\nW1\r\n");
     ASSERT_EQ(counted.labels.size(), 3u);
     EXPECT_SAME_BYTES(counted.labels[2].ink, written.labels.at(0).ink);
+    EXPECT_EQ(HasNote(counted.report.warnings, 7, "longer than the counter"),
+              std::string(s.start).size() > std::stoul(s.length))
+        << preview::FormatText(counted.report);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "support/capture.h"
 #include "support/picture.h"
+#include "support/tool_run.h"
 
 namespace zvx::test {
 namespace {
@@ -16,15 +17,9 @@ namespace fs = std::filesystem;
 
 class ToolTest : public TempDirTest {
  protected:
-  // Runs the tool with `args` (after `before`, a shell command); returns its
-  // exit status, its stdout in `out`, its stderr in `err`.
-  int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr,
-          const std::string& before = "") {
-    const std::string command = before + " " + ZVX_TOOL + " " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    if (out) *out = ReadFileBytes("out.txt");
-    if (err) *err = ReadFileBytes("err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  static int Run(const std::string& args, std::string* out = nullptr, std::string* err = nullptr,
+                 const std::string& before = "") {
+    return RunTool(args, out, err, before);
   }
 };
 
@@ -56,14 +51,14 @@ TEST_F(ToolTest, PreviewWritesOnePngPerLabelSetAndTheReport) {
   EXPECT_NE(out.find("\u2588"), std::string::npos) << out;
   EXPECT_NE(out.find("-> one.png"), std::string::npos) << out;
 
-  EXPECT_NE(Run("preview missing.txt"), 0);
+  EXPECT_EQ(Run("preview missing.txt"), 3);
 }
 
 TEST_F(ToolTest, PreviewReadsAFileOrAPipeAndRefusesTheRest) {
   std::string err;
-  EXPECT_EQ(Run("preview .", nullptr, &err), 2);
+  EXPECT_EQ(Run("preview .", nullptr, &err), 3);
   EXPECT_NE(err.find(".: a directory"), std::string::npos) << err;
-  EXPECT_EQ(Run("preview /dev/zero", nullptr, &err), 2);
+  EXPECT_EQ(Run("preview /dev/zero", nullptr, &err), 3);
   EXPECT_NE(err.find("/dev/zero: not a regular file or a pipe"), std::string::npos) << err;
   WriteFileBytes("one.txt", kOne);
   ASSERT_EQ(
@@ -71,6 +66,24 @@ TEST_F(ToolTest, PreviewReadsAFileOrAPipeAndRefusesTheRest) {
       0)
       << err;
   EXPECT_EQ(InkBox(ReadPng("piped.png")), (Box{0, 0, 8, 8}));
+}
+
+TEST_F(ToolTest, PreviewListsOnlyTheFilesWrittenAndRefusesAStreamOfNoLabels) {
+  WriteFileBytes("two.txt", kTwo);
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Run("preview two.txt -o missing/label.png", &out, &err), 2);
+  EXPECT_NE(err.find("missing/label-2.png"), std::string::npos) << err;
+  EXPECT_EQ(out.find("->"), std::string::npos) << out;
+  EXPECT_EQ(Run("preview two.txt -o missing/label.png --json", &out), 2);
+  EXPECT_EQ(out.find("\"file\""), std::string::npos) << out;
+
+  std::string garbage;
+  for (int i = 0; i < 3000; ++i) garbage += "not a command " + std::to_string(i) + "\n";
+  WriteFileBytes("garbage.txt", garbage);
+  EXPECT_EQ(Run("preview garbage.txt", &out), 3);
+  EXPECT_NE(out.find("line 1000: not a label stream"), std::string::npos) << out;
+  EXPECT_EQ(out.find("line 1001"), std::string::npos) << out;
 }
 
 TEST_F(ToolTest, PreviewMakesEachFileAnewAndNeverWritesThroughALink) {
@@ -132,6 +145,15 @@ TEST_F(ToolTest, PreviewUnderAMemoryLimitDrawsOrSaysItRanOut) {
   // Below what the label itself takes: a message, never an abort.
   EXPECT_EQ(Run("preview masks.txt -o small.png", nullptr, &err, "ulimit -v 65536;"), 2);
   EXPECT_NE(err.find("zvxlab preview: out of memory"), std::string::npos) << err;
+  // Wherever memory runs out, fontconfig's start among the places: about
+  // 64 MB let it begin, then crash reading its configuration, now and then.
+  for (int megabytes = 48; megabytes <= 96; megabytes += 4) {
+    SCOPED_TRACE(megabytes);
+    const int status = Run("preview masks.txt -o small.png", nullptr, &err,
+                           "ulimit -v " + std::to_string(megabytes * 1024) + ";");
+    EXPECT_TRUE(status == 0 || (status == 2 && err.find("out of memory") != std::string::npos))
+        << status << " " << err;
+  }
 }
 
 TEST_F(ToolTest, CodesTellWhatAResultCodeMeans) {

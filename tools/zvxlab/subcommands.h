@@ -8,6 +8,7 @@
 namespace zvx::tool {
 
 void AddPreview(CLI::App& app, int& status);
+void AddCheck(CLI::App& app, int& status);
 void AddCodes(CLI::App& app, int& status);
 void AddSend(CLI::App& app, int& status);
 void AddPorts(CLI::App& app, int& status);

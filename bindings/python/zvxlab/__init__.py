@@ -21,15 +21,24 @@ or a ctypes array (``ctypes.create_string_buffer``).
 
 The library is found as ``libzvxlab.so.1`` (Linux) or ``ZVXLAB.DLL`` (Windows)
 on the system's search path, or at the path in ``ZVXLAB_LIBRARY``.
+
+``preview(data, ...)`` draws the labels a command stream prints, as PNG, PDF
+or SVG with the report (libzvxpreview, Linux); ``Port.sent_bytes()`` gives
+the bytes a connection to the capture file has sent, for it::
+
+    with zvxlab.open(0) as p:
+        ...
+        shown = zvxlab.preview(p.sent_bytes())   # shown.outputs[0]: a PNG
 """
 import ctypes
 import os
+import stat
 import sys
 
 from . import _api
 
 __all__ = ["ZvxError", "ZvxInputError", "Port", "open", "encoding", "library", "result_name",
-           "result_text", "VERSION"]
+           "result_text", "VERSION", "preview", "Preview", "PreviewError", "preview_library"]
 
 VERSION = _api.VERSION
 __version__ = "%d.%d.%d" % VERSION
@@ -75,6 +84,9 @@ class ZvxError(Exception):
 
 class ZvxInputError(ValueError):
     """An argument the library would misread or refuse; nothing was sent."""
+
+
+from ._preview import Preview, PreviewError, preview, preview_library  # noqa: E402 (uses ZvxInputError)
 
 
 # ---- the library ----------------------------------------------------------------
@@ -292,12 +304,18 @@ _EXPORTS["pulse"], _EXPORTS["send_file"] = pulse, send_file
 # ---- a connection -----------------------------------------------------------------
 
 
+# What sent_bytes reads at most unless told: the preview's bound on input.
+SENT_BYTES_LIMIT = 64 << 20
+
+
 class Port:
     """An open port: every Python name as a method, checked as open() was asked.
     Closing it (or leaving its ``with`` block) calls ClosePort."""
 
     def __init__(self, port, check=False):
         self.port, self.check, self.closed = port, check, False
+        # Port 0 writes the capture file in the current directory as it is now.
+        self._capture = os.path.abspath("PBuffi.txt") if port == 0 else None
         result = OpenPort(port)
         if result != 0:
             raise ZvxError(result, "OpenPort")
@@ -308,6 +326,28 @@ class Port:
             raise AttributeError(name)
         check = self.check
         return lambda *args, check=check: fn(*args, check=check)
+
+    def sent_bytes(self, limit=SENT_BYTES_LIMIT):
+        """The bytes this connection has sent, read back from the capture file
+        (port 0; also after close, until the file is made again), for
+        ``preview``. Other ports keep no copy: ZvxInputError. So does a file
+        of more than `limit` bytes, rather than a part of it. The file is read
+        as it stands, never through a link planted under its name."""
+        if self._capture is None:
+            raise ZvxInputError("sent_bytes: port %d keeps no copy of what it sent; "
+                                "only the capture file (port 0) does" % self.port)
+        # Without O_NONBLOCK a pipe put in its place would block the open.
+        flags = os.O_RDONLY | sum(getattr(os, f, 0) for f in ("O_NOFOLLOW", "O_NONBLOCK", "O_BINARY"))
+        fd = os.open(self._capture, flags)
+        if not stat.S_ISREG(os.fstat(fd).st_mode):
+            os.close(fd)
+            raise ZvxInputError("sent_bytes: %s is not a regular file" % self._capture)
+        with os.fdopen(fd, "rb") as f:
+            data = f.read(limit + 1)
+        if len(data) > limit:
+            raise ZvxInputError("sent_bytes: %s holds more than %d bytes; pass a larger limit"
+                                % (self._capture, limit))
+        return data
 
     def close(self):
         if not self.closed:
