@@ -81,11 +81,11 @@ Label SampleLabel() {
   return {"sample label",
           "sample",
           "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1\r\n,\"Serial\"\r\n\r\n"
-          "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB30,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
-          "b520,70,P,240,160,s0,c0,x0,y4,r0,l0,t0,o0,\"" +
+          "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB34,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
+          "b520,70,P,240,160,s0,c0,x0,y6,r0,l0,t0,o0,\"" +
               std::string(kSamplePdf) + "\"\r\nX10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n",
           // Three columns: the widest PDF417 within 240 dots, as the preview fits it.
-          {{BARCODE_CODE128, "SHIP-0042"}, {BARCODE_PDF417, kSamplePdf, 0, 3, 0, 4}}};
+          {{BARCODE_CODE128, "SHIP-0042"}, {BARCODE_PDF417, kSamplePdf, 0, 3, 0, 6}}};
 }
 
 Label DenseLabel() {

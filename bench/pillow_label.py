@@ -77,8 +77,8 @@ LABELS = {
     "sample": {
         "size": (832, 400), "texts": [(30, 20, 20, "ZORVEX Logistics")],
         "boxes": [(10, 10, 810, 380, 4)], "xor": [(14, 190, 792, 4)],
-        "symbols": [barcode(30, 70, BARCODE_CODE128, b"SHIP-0042"),
-                    barcode(520, 70, BARCODE_PDF417, SAMPLE_PDF, 0, 3, 4)],
+        "symbols": [barcode(34, 70, BARCODE_CODE128, b"SHIP-0042"),
+                    barcode(520, 70, BARCODE_PDF417, SAMPLE_PDF, 0, 3, 6)],
     },
     "dense": {
         "size": (812, 1218),
