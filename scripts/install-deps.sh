@@ -12,7 +12,7 @@ packages=(
   wine wine64 wine32:i386
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fontconfig fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   xvfb python3 python3-pil
-  libzint-dev zint libpng-dev zlib1g-dev libcairo2-dev libcli11-dev libzxing-dev
+  libzint-dev zint libpng-dev zlib1g-dev libcairo2-dev libcli11-dev libzxing-dev nlohmann-json3-dev
   # reading back the preview's PDF and SVG files in tests
   libpoppler-glib-dev librsvg2-dev
   clang clang-tidy libclang-rt-dev

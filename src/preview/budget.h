@@ -22,6 +22,11 @@ class Budget {
     return true;
   }
   bool Spent() const { return spent_; }
+  // All the dots again (a session's next label set).
+  void Refill() {
+    dotsLeft_ = dots_;
+    spent_ = false;
+  }
   long long Dots() const { return dots_; }
 
   // Room for a mask of `bytes` to be kept; false when it would not fit.

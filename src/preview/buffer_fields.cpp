@@ -153,6 +153,19 @@ std::optional<Field> ReadBitmap(const Item& item, std::string_view args, Notes& 
   return b;
 }
 
+std::size_t FieldBytes(const Field& field) {
+  const auto texts = [](const std::vector<DataPart>& parts) {
+    std::size_t n = 0;
+    for (const DataPart& p : parts) n += p.text.size();
+    return n;
+  };
+  if (const auto* t = std::get_if<TextField>(&field)) return texts(t->data);
+  if (const auto* b = std::get_if<BarcodeField>(&field)) return texts(b->data);
+  if (const auto* p = std::get_if<Pdf417Field>(&field)) return texts(p->data);
+  if (const auto* b = std::get_if<BitmapField>(&field)) return b->bytes.size();
+  return 0;
+}
+
 // GG x,y,"name"
 std::optional<Field> ReadPlacement(const Item& item, std::string_view args, Notes& notes) {
   std::vector<std::string_view> f;

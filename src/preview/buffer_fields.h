@@ -79,6 +79,9 @@ struct Element {
   bool marked = false;
 };
 
+// The bytes of data `field` holds: its texts, or a bitmap's bytes.
+std::size_t FieldBytes(const Field& field);
+
 // Each reader takes the command's line and what follows its word; it gives
 // the field, or nothing when the line is skipped (the reason is in `notes`).
 std::optional<Field> ReadText(const Item& item, std::string_view args, Notes& notes);

@@ -1,5 +1,7 @@
 // The model printer: runs the commands of a stream against its state, keeps
 // the image buffer as a list of fields, and draws the buffer at each print.
+#include "preview/printer.h"
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -25,20 +27,12 @@ namespace zvx::preview {
 
 namespace {
 
-// The label without a size command: 832 x 1218 dots at 203 dpi (4 x 6
-// inches), the same in inches at another resolution.
-constexpr int kDefaultDpi = 203;
-constexpr int kDefaultWidth = 832;
-constexpr int kDefaultLength = 1218;
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxLength = 8192;
-constexpr int kMaxSets = 65535;                       // label sets or copies of one print command
-constexpr int kMaxFormDepth = 8;                      // forms recalled from forms
-constexpr long long kMaxRecalledCommands = 100000;    // run from recalled forms in one stream
-constexpr long long kMaxRecalledBytes = 256LL << 20;  // their lines and raw bytes
-constexpr std::size_t kMaxFields = 100000;            // in the image buffer
-constexpr long long kMaxFormCommands = 100000;        // stored in all forms, a form counting one
-constexpr long long kMaxGraphicDots = 64LL << 20;     // stored in all graphics
+constexpr int kMaxSets = 65535;                    // label sets or copies of one print command
+constexpr int kMaxFormDepth = 8;                   // forms recalled from forms
+constexpr long long kMaxFormCommands = 100000;     // stored in all forms, a form counting one
+constexpr long long kMaxGraphicDots = 64LL << 20;  // stored in all graphics
 // Lines that are no command, before any label is printed, that make the
 // stream no label stream: no job written for the printer comes near it.
 constexpr int kMaxUnknownLines = 1000;
@@ -68,6 +62,14 @@ void Delete(Store& store, const std::string& name, long long& held, Size size) {
 }
 long long FormSize(const std::shared_ptr<const std::vector<Item>>& form) {
   return static_cast<long long>(form->size()) + 1;
+}
+long long ItemBytes(const Item& item) {
+  return static_cast<long long>(item.text.size()) + static_cast<long long>(item.payload.size());
+}
+long long FormBytes(const std::shared_ptr<const std::vector<Item>>& form) {
+  long long bytes = 0;
+  for (const Item& item : *form) bytes += ItemBytes(item);
+  return bytes;
 }
 long long GraphicSize(const Image& graphic) { return static_cast<long long>(graphic.ink.size()); }
 
@@ -103,108 +105,48 @@ std::string Shown(const std::string& text) {
   return text.size() > 40 ? text.substr(0, 40) + "..." : text;
 }
 
-// Where the lines after "?" come from: the stream, or a recalled form.
-using LineSource = std::function<bool(Item&)>;
+}  // namespace
 
-class Printer {
- public:
-  Printer(const LabelSink& sink, const Options& options)
-      : sink_(sink), options_(options), budget_(options.maxDots, options.maxKeptMasks) {
-    if (SupportedDpi(options.dpi)) {
-      dpi_ = options.dpi;
-    } else {
-      notes_.Warn(0, "the resolution is 203, 300 or 600 dpi, not " + std::to_string(options.dpi) +
-                         ": drawn at 203 dpi");
-    }
-    width_ = InDots(kDefaultWidth);
-    length_ = InDots(kDefaultLength);
+void Printer::Add(int line, std::optional<Field> field) {
+  if (!field) return;
+  const std::size_t bytes = FieldBytes(*field);
+  if (elements_.size() >= kMaxFields || bytes > options_.maxInput - bufferBytes_) {
+    if (!bufferFull_)
+      notes_.Warn(line, "the image buffer holds at most " + std::to_string(kMaxFields) +
+                            " fields and " + std::to_string(options_.maxInput) +
+                            " bytes of their data: this one and the next are left out until it "
+                            "is cleared");
+    bufferFull_ = true;
+    return;
   }
+  bufferBytes_ += bytes;
+  elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}, originX_, originY_});
+}
 
-  void Execute(const Item& item, const LineSource& lines, int depth);
-  // The stream is over; `cutLine` is where it was cut short (0 when it was not).
-  void Finish(int cutLine);
-  Report report;
-
- private:
-  void Skip(const Item& item, const std::string& why) { notes_.Skip(item.line, why); }
-  void Unknown(const Item& item, int depth);
-  // `dots` at 203 dpi, in this printer's dots.
-  int InDots(int dots) const {
-    return static_cast<int>((static_cast<long long>(dots) * dpi_ + kDefaultDpi / 2) / kDefaultDpi);
-  }
-  void Add(int line, std::optional<Field> field) {
-    if (!field) return;
-    if (elements_.size() >= kMaxFields) {
-      if (!bufferFull_)
-        notes_.Warn(line, "the image buffer holds at most " + std::to_string(kMaxFields) +
-                              " fields: this one and the next are left out until it is cleared");
-      bufferFull_ = true;
-      return;
-    }
-    elements_.push_back({line, std::move(*field), {}, {}, false, 0, {}, originX_, originY_});
-  }
-  void ClearBuffer() {
-    elements_.clear();
-    budget_.ReleaseAll();
-    bufferFull_ = false;
-    state_.variables.clear();
-    state_.counters.clear();
-  }
-
-  void Store(const Item& item, std::string_view args);
-  std::optional<Field> Placed(std::optional<Field> field) const;
-  void Define(const Item& item, std::string_view args, bool counter);
-  void Values(const Item& item, const LineSource& lines);
-  void Recall(const Item& item, std::string_view args, int depth);
-  void Print(const Item& item, std::string_view args);
-  bool DrawLabel(int copies);
-  void Record(const Item& item, Kind kind);
-
-  const LabelSink& sink_;
-  const Options& options_;
-  Notes notes_{report};
-  Budget budget_;
-  Glyphs glyphs_;
-
-  long long graphicDots_ = 0;  // held by the stored and placed graphics, which outlive it
-  PrinterState state_;
-  std::vector<Element> elements_;  // the image buffer
-  bool bufferFull_ = false;
-  bool labelsFull_ = false;
-  int unknownLines_ = 0;
-  std::vector<std::string> recalling_;  // the forms being recalled, outermost first
-  long long recalledLeft_ = kMaxRecalledCommands;
-  long long recalledBytesLeft_ = kMaxRecalledBytes;
-  long long formCommands_ = 0;  // held by the stored forms
-  bool recording_ = false;
-  bool formTooLong_ = false;
-  long long formRoom_ = 0;  // commands the form being stored may take, itself counted
-  std::string formName_;
-  std::vector<Item> formItems_;
-  int formLine_ = 0;
-  int dpi_ = kDefaultDpi;
-  int width_ = 0;
-  int length_ = 0;
-  bool widthSet_ = false;
-  bool lengthSet_ = false;
-  int originX_ = 0;
-  int originY_ = 0;
-  bool bottomFirst_ = false;
-};
+// FK: one stored form, or "*" for all.
+void Printer::DeleteForms(const std::string& name) {
+  Delete(state_.forms, name, formCommands_, [this](const auto& form) {
+    formBytes_ -= FormBytes(form);
+    return FormSize(form);
+  });
+}
 
 // A line between FS and FE: stored in the form, or the form stored at FE.
 void Printer::Record(const Item& item, Kind kind) {
   if (kind == Kind::kFormStart)
     return Skip(item, "a form cannot be stored inside the form \"" + formName_ + "\"");
-  // The forms' commands in all have a bound; a form past it is not stored.
+  // The forms' commands and their bytes in all have a bound; a form past it
+  // is not stored.
   const auto size = static_cast<long long>(formItems_.size()) + 1;  // with the form itself
   if (kind != Kind::kFormEnd) {
-    if (formTooLong_ || size + 1 > formRoom_) {
+    const long long bytes = ItemBytes(item);
+    if (formTooLong_ || size + 1 > formRoom_ || bytes > formBytesRoom_ - formItemBytes_) {
       formTooLong_ = true;
       formItems_.clear();
       return;
     }
     formItems_.push_back(item);
+    formItemBytes_ += bytes;
     return;
   }
   recording_ = false;
@@ -212,25 +154,55 @@ void Printer::Record(const Item& item, Kind kind) {
     formTooLong_ = false;
     formItems_.clear();
     return Skip(item, "the form \"" + formName_ + "\" is not stored: forms hold at most " +
-                          std::to_string(kMaxFormCommands) + " commands in all");
+                          std::to_string(kMaxFormCommands) + " commands and " +
+                          std::to_string(options_.maxInput) + " bytes in all");
   }
-  Delete(state_.forms, formName_, formCommands_, FormSize);
+  DeleteForms(formName_);
   auto form = std::make_shared<const std::vector<Item>>(std::move(formItems_));
   formItems_.clear();
   formCommands_ += FormSize(form);
+  formBytes_ += formItemBytes_;
   state_.forms[formName_] = std::move(form);
 }
 
 // A line that is no command; too many of them in the stream before any
 // label is printed, and it is no label stream: nothing more of it is read.
+// A session reads on past them, as a printer does, to the next label.
 void Printer::Unknown(const Item& item, int depth) {
+  if (unknownQuiet_) return;
   Skip(item, "unknown command \"" + Shown(item.text) + "\"");
   if (depth > 0 || !report.labels.empty() || report.labelsNotDrawn > 0 ||
       ++unknownLines_ < kMaxUnknownLines)
     return;
+  if (session_) {
+    unknownQuiet_ = true;
+    return notes_.Warn(item.line, "not a label stream: " + std::to_string(kMaxUnknownLines) +
+                                      " lines are no command and no label is printed; lines that"
+                                      " are no command are not reported until a label is printed");
+  }
   report.notALabelStream = true;
   notes_.Warn(item.line, "not a label stream: " + std::to_string(kMaxUnknownLines) +
                              " lines are no command and no label is printed; the rest is not read");
+}
+
+void Printer::BeginCommand() {
+  if (!report.labels.empty() || report.labelsNotDrawn > 0) {
+    unknownLines_ = 0;
+    unknownQuiet_ = false;
+  }
+  report.labels.clear();
+  report.labelsNotDrawn = 0;
+  budget_.Refill();
+  labelsFull_ = false;
+  recalledLeft_ = kMaxRecalledCommands;
+  recalledBytesLeft_ = kMaxRecalledBytes;
+}
+
+std::size_t Printer::LinesWanted(const Item& item) const {
+  if (report.notALabelStream || recording_ || !item.problem.empty() ||
+      Classify(item.text).kind != Kind::kData)
+    return 0;
+  return state_.variables.size() + state_.counters.size();
 }
 
 void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
@@ -310,7 +282,7 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
     case Kind::kFormDelete: {
       std::string name;
       if (!Name(c.args, &name)) return Skip(item, "expected " + std::string(c.word) + "\"name\"");
-      if (c.kind == Kind::kFormDelete) return Delete(state_.forms, name, formCommands_, FormSize);
+      if (c.kind == Kind::kFormDelete) return DeleteForms(name);
       // A graphic's dots are given back once no placement holds it either.
       if (name == "*") return state_.graphics.clear();
       state_.graphics.erase(name);
@@ -327,8 +299,12 @@ void Printer::Execute(const Item& item, const LineSource& lines, int depth) {
       formName_ = name;
       formLine_ = item.line;
       formRoom_ = kMaxFormCommands - formCommands_;
-      if (const auto old = state_.forms.find(name); old != state_.forms.end())
+      formBytesRoom_ = static_cast<long long>(options_.maxInput) - formBytes_;
+      formItemBytes_ = 0;
+      if (const auto old = state_.forms.find(name); old != state_.forms.end()) {
         formRoom_ += FormSize(old->second);
+        formBytesRoom_ += FormBytes(old->second);
+      }
       return;
     }
     case Kind::kFormEnd:
@@ -505,6 +481,7 @@ void Printer::Print(const Item& item, std::string_view args) {
                        "no label length given: " + std::to_string(InDots(kDefaultLength)) +
                            " dots (6 inches) drawn");
   for (int set = 0; set < sets; ++set) {
+    if (session_) budget_.Refill();  // each label set of a session has the whole budget
     // Beyond a bound no label is drawn again: the sets are only counted.
     if (static_cast<int>(report.labels.size()) >= options_.maxLabels) {
       if (!labelsFull_)
@@ -550,8 +527,6 @@ bool Printer::DrawLabel(int copies) {
   report.labels.push_back(info);
   return true;
 }
-
-}  // namespace
 
 bool SupportedDpi(int dpi) { return dpi == 203 || dpi == 300 || dpi == 600; }
 

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   app.require_subcommand(1);
   int status = 0;
   for (const auto add : {zvx::tool::AddPreview, zvx::tool::AddCheck, zvx::tool::AddCodes,
-                         zvx::tool::AddSend, zvx::tool::AddPorts, zvx::tool::AddCopies}) {
+                         zvx::tool::AddSend, zvx::tool::AddPorts, zvx::tool::AddCopies,
+                         zvx::tool::AddEmulate}) {
     add(app, status);
   }
   // A usage error is status 2 whichever of CLI11's errors it is; --help is 0.

@@ -13,5 +13,6 @@ void AddCodes(CLI::App& app, int& status);
 void AddSend(CLI::App& app, int& status);
 void AddPorts(CLI::App& app, int& status);
 void AddCopies(CLI::App& app, int& status);
+void AddEmulate(CLI::App& app, int& status);
 
 }  // namespace zvx::tool
