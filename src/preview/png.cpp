@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -22,6 +23,35 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void Flush(png_structp) {}
+
+// Eight dots as the bits of one byte, the first the highest, set where a
+// dot is black: each dot's byte made 0 or 1, then the eight gathered into
+// the top byte by one multiplication (no two partial products share a bit).
+std::uint8_t PackEight(const std::uint8_t* ink) {
+  std::uint64_t v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, ink, 8);  // the first dot in the lowest byte
+  } else {
+    for (int k = 0; k < 8; ++k) v |= std::uint64_t{ink[k]} << (8 * k);
+  }
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  v = ((((v & kLow7) + kLow7) | v) >> 7) & 0x0101010101010101;  // non-zero -> 1
+  return static_cast<std::uint8_t>((v * 0x8040201008040201) >> 56);
+}
+
+// One row of `width` dots as 1-bit greyscale pixels (1 is white), each dot
+// `scale` pixels; the bits past the last pixel are 1.
+void PackRow(const std::uint8_t* ink, int width, int scale, png_bytep row, std::size_t rowBytes) {
+  std::memset(row, 0xFF, rowBytes);
+  int x = 0;
+  if (scale == 1)
+    for (; x + 8 <= width; x += 8) row[x >> 3] = static_cast<png_byte>(~PackEight(ink + x));
+  // Each black dot left clears its `scale` pixels' bits.
+  for (int px = x * scale; x < width; ++x, px += scale)
+    if (ink[x])
+      for (int p = px; p < px + scale; ++p)
+        row[p >> 3] &= static_cast<png_byte>(~(0x80 >> (p & 7)));
+}
 
 // The libpng calls, apart from any C++ object: libpng reports errors by
 // longjmp back here.
@@ -47,13 +77,8 @@ bool Write(std::vector<std::uint8_t>* out, const Image& image, const Page& page,
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
-    std::memset(row, 0xFF, rowBytes);  // 1 is white in greyscale
-    const std::uint8_t* ink = image.ink.data() + static_cast<std::size_t>(y) * image.width;
-    // Each black dot clears its `scale` pixels' bits.
-    for (int x = 0, px = 0; x < image.width; ++x, px += scale)
-      if (ink[x])
-        for (int p = px; p < px + scale; ++p)
-          row[p >> 3] &= static_cast<png_byte>(~(0x80 >> (p & 7)));
+    PackRow(image.ink.data() + static_cast<std::size_t>(y) * image.width, image.width, scale, row,
+            rowBytes);
     for (int n = 0; n < scale; ++n) png_write_row(png, row);
   }
   png_write_end(png, nullptr);
