@@ -75,6 +75,11 @@ bool Write(std::vector<std::uint8_t>* out, const Image& image, const Page& page,
   // `dpi` dots per inch, each dot `scale` pixels: as pixels per metre.
   const auto ppm = static_cast<png_uint_32>(std::lround(page.dpi * scale / 0.0254));
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+  // Label pictures are long runs of one colour: zlib's level 3 packs them
+  // nearly as small as its default in a third of the time, and the rows are
+  // left unfiltered (a filter buys nothing at one bit a pixel).
+  png_set_compression_level(png, 3);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
     PackRow(image.ink.data() + static_cast<std::size_t>(y) * image.width, image.width, scale, row,
