@@ -1,22 +1,62 @@
 #include "preview/image.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zvx::preview {
 
 namespace {
 
-void PaintDot(std::uint8_t& dot, Paint paint) {
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// `op` on the `n` dots at `to` and the mask's dots at `from` (each made 0
+// or 1), eight at a time as the bytes of a word.
+template <class Op>
+void PaintBytes(std::uint8_t* to, const std::uint8_t* from, long long n, Op op) {
+  long long k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t dots = 0;
+    std::uint64_t mask = 0;
+    std::memcpy(&dots, to + k, 8);
+    std::memcpy(&mask, from + k, 8);
+    dots = op(dots, InkBits(mask));
+    std::memcpy(to + k, &dots, 8);
+  }
+  for (; k < n; ++k) to[k] = static_cast<std::uint8_t>(op(to[k], InkBits(from[k])));
+}
+
+// Paints the `n` dots at `to` where `from` is set.
+void PaintRun(std::uint8_t* to, const std::uint8_t* from, long long n, Paint paint) {
   switch (paint) {
     case Paint::kBlack:
-      dot = 1;
-      break;
+      return PaintBytes(to, from, n, [](std::uint64_t d, std::uint64_t m) { return d | m; });
     case Paint::kXor:
-      dot ^= 1;
+      return PaintBytes(to, from, n, [](std::uint64_t d, std::uint64_t m) { return d ^ m; });
+    case Paint::kWhite:
+      return PaintBytes(to, from, n, [](std::uint64_t d, std::uint64_t m) { return d & ~m; });
+  }
+}
+
+// Paints all `n` dots at `to`.
+void PaintAll(std::uint8_t* to, long long n, Paint paint) {
+  switch (paint) {
+    case Paint::kBlack:
+      std::fill_n(to, n, std::uint8_t{1});
       break;
     case Paint::kWhite:
-      dot = 0;
+      std::fill_n(to, n, std::uint8_t{0});
       break;
+    case Paint::kXor: {
+      long long k = 0;
+      for (; k + 8 <= n; k += 8) {
+        std::uint64_t dots = 0;
+        std::memcpy(&dots, to + k, 8);
+        dots ^= kOnes;
+        std::memcpy(to + k, &dots, 8);
+      }
+      for (; k < n; ++k) to[k] ^= 1;
+      break;
+    }
   }
 }
 
@@ -40,9 +80,7 @@ void Lay(Image& image, const Image& mask, long long x, long long y, Paint paint)
   const Rect r = Clip(image, x, y, mask.width, mask.height);
   for (long long py = r.y0; py < r.y1; ++py) {
     const std::uint8_t* from = mask.ink.data() + (py - y) * mask.width + (r.x0 - x);
-    std::uint8_t* to = image.ink.data() + py * image.width + r.x0;
-    for (long long k = 0; k < r.x1 - r.x0; ++k)
-      if (from[k]) PaintDot(to[k], paint);
+    PaintRun(image.ink.data() + py * image.width + r.x0, from, r.x1 - r.x0, paint);
   }
 }
 
@@ -82,9 +120,9 @@ void TurnedCorner(const Image& turned, int rotation, long long* x, long long* y)
 
 void FillRect(Image& image, long long x, long long y, long long w, long long h, Paint paint) {
   const Rect r = Clip(image, x, y, w, h);
+  if (r.x1 <= r.x0) return;
   for (long long py = r.y0; py < r.y1; ++py)
-    for (long long px = r.x0; px < r.x1; ++px)
-      PaintDot(image.ink[static_cast<std::size_t>(py) * image.width + px], paint);
+    PaintAll(image.ink.data() + py * image.width + r.x0, r.x1 - r.x0, paint);
 }
 
 long long FillWork(const Image& image, long long x, long long y, long long w, long long h) {

@@ -34,9 +34,7 @@ std::uint8_t PackEight(const std::uint8_t* ink) {
   } else {
     for (int k = 0; k < 8; ++k) v |= std::uint64_t{ink[k]} << (8 * k);
   }
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  v = ((((v & kLow7) + kLow7) | v) >> 7) & 0x0101010101010101;  // non-zero -> 1
-  return static_cast<std::uint8_t>((v * 0x8040201008040201) >> 56);
+  return static_cast<std::uint8_t>((InkBits(v) * 0x8040201008040201) >> 56);
 }
 
 // One row of `width` dots as 1-bit greyscale pixels (1 is white), each dot
