@@ -2,6 +2,10 @@
 
 #include <png.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -37,13 +41,32 @@ std::uint8_t PackEight(const std::uint8_t* ink) {
   return static_cast<std::uint8_t>((InkBits(v) * 0x8040201008040201) >> 56);
 }
 
+#if defined(__SSE2__)
+// Sixteen dots as two bytes of pixels (1 is white, the first dot the
+// highest bit): the bytes of each eight put in reverse order, so that the
+// first dot's white comes out as the highest bit of its byte of the mask.
+void PackSixteen(const std::uint8_t* ink, png_bytep out) {
+  const __m128i dots = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ink));
+  __m128i white = _mm_cmpeq_epi8(dots, _mm_setzero_si128());
+  white = _mm_shufflehi_epi16(_mm_shufflelo_epi16(white, 0x1B), 0x1B);
+  white = _mm_or_si128(_mm_slli_epi16(white, 8), _mm_srli_epi16(white, 8));
+  const int bits = _mm_movemask_epi8(white);
+  out[0] = static_cast<png_byte>(bits & 0xFF);
+  out[1] = static_cast<png_byte>(bits >> 8);
+}
+#endif
+
 // One row of `width` dots as 1-bit greyscale pixels (1 is white), each dot
 // `scale` pixels; the bits past the last pixel are 1.
 void PackRow(const std::uint8_t* ink, int width, int scale, png_bytep row, std::size_t rowBytes) {
   std::memset(row, 0xFF, rowBytes);
   int x = 0;
-  if (scale == 1)
+  if (scale == 1) {
+#if defined(__SSE2__)
+    for (; x + 16 <= width; x += 16) PackSixteen(ink + x, row + (x >> 3));
+#endif
     for (; x + 8 <= width; x += 8) row[x >> 3] = static_cast<png_byte>(~PackEight(ink + x));
+  }
   // Each black dot left clears its `scale` pixels' bits.
   for (int px = x * scale; x < width; ++x, px += scale)
     if (ink[x])
