@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ZVX_PNG_AVX2 1
+#endif
 
 #include <bit>
 #include <cmath>
@@ -56,12 +60,34 @@ void PackSixteen(const std::uint8_t* ink, png_bytep out) {
 }
 #endif
 
+#if defined(ZVX_PNG_AVX2)
+// The dots of a row packed as PackSixteen does, 32 at a time with AVX2 where
+// the processor has it (a third of the time); returns the dots packed.
+__attribute__((target("avx2"))) int PackWide(const std::uint8_t* ink, int width, png_bytep row) {
+  const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7,
+                                           6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  int x = 0;
+  for (; x + 32 <= width; x += 32) {
+    const __m256i dots = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ink + x));
+    const __m256i white = _mm256_cmpeq_epi8(dots, _mm256_setzero_si256());
+    const auto bits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_shuffle_epi8(white, reverse)));
+    std::memcpy(row + (x >> 3), &bits, 4);  // the first eight dots in the lowest byte
+  }
+  return x;
+}
+#endif
+
 // One row of `width` dots as 1-bit greyscale pixels (1 is white), each dot
 // `scale` pixels; the bits past the last pixel are 1.
 void PackRow(const std::uint8_t* ink, int width, int scale, png_bytep row, std::size_t rowBytes) {
   std::memset(row, 0xFF, rowBytes);
   int x = 0;
   if (scale == 1) {
+#if defined(ZVX_PNG_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = PackWide(ink, width, row);
+#endif
 #if defined(__SSE2__)
     for (; x + 16 <= width; x += 16) PackSixteen(ink + x, row + (x >> 3));
 #endif
