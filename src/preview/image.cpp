@@ -60,6 +60,17 @@ void PaintAll(std::uint8_t* to, long long n, Paint paint) {
   }
 }
 
+// `rows` rows of N dots set to `value`, `stride` dots apart: a narrow
+// rectangle (a PDF417 module, a line a dot wide) in stores of a known size
+// rather than a call for each row.
+template <std::size_t N>
+void FillNarrow(std::uint8_t* to, long long rows, long long stride, std::uint8_t value) {
+  for (long long r = 0; r < rows; ++r, to += stride) std::memset(to, value, N);
+}
+constexpr void (*kNarrow[])(std::uint8_t*, long long, long long, std::uint8_t) = {
+    FillNarrow<0>, FillNarrow<1>, FillNarrow<2>, FillNarrow<3>, FillNarrow<4>,
+    FillNarrow<5>, FillNarrow<6>, FillNarrow<7>, FillNarrow<8>};
+
 // What starting a row of the picture costs, in dots: a narrow, tall
 // rectangle is slow for its dots (each row is another part of memory).
 constexpr long long kRowDots = 16;
@@ -120,7 +131,10 @@ void TurnedCorner(const Image& turned, int rotation, long long* x, long long* y)
 
 void FillRect(Image& image, long long x, long long y, long long w, long long h, Paint paint) {
   const Rect r = Clip(image, x, y, w, h);
-  if (r.x1 <= r.x0) return;
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
+  std::uint8_t* const corner = image.ink.data() + r.y0 * image.width + r.x0;
+  if (const long long n = r.x1 - r.x0; paint != Paint::kXor && n < std::ssize(kNarrow))
+    return kNarrow[n](corner, r.y1 - r.y0, image.width, paint == Paint::kBlack ? 1 : 0);
   for (long long py = r.y0; py < r.y1; ++py)
     PaintAll(image.ink.data() + py * image.width + r.x0, r.x1 - r.x0, paint);
 }
