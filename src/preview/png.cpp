@@ -1,6 +1,7 @@
 #include "preview/png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,9 +11,11 @@
 #define ZVX_PNG_AVX2 1
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -100,10 +103,72 @@ void PackRow(const std::uint8_t* ink, int width, int scale, png_bytep row, std::
         row[p >> 3] &= static_cast<png_byte>(~(0x80 >> (p & 7)));
 }
 
+// The pixels' rows as a PNG holds them (each led by its filter byte: none,
+// as a filter buys nothing at one bit a pixel), deflated at zlib's level 3:
+// label pictures are long runs of one colour, which level 3 packs nearly as
+// small as the default level in a third of the time. The rows go to zlib
+// about 64 KiB at a time: a call costs zlib as much as a short row, and
+// libpng's row calls would make one a row. False when zlib fails.
+class Deflater {
+ public:
+  Deflater() { ok_ = deflateInit(&stream_, 3) == Z_OK; }
+  ~Deflater() {
+    if (ok_) deflateEnd(&stream_);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  bool Rows(const Image& image, int scale, std::size_t rowBytes, std::vector<std::uint8_t>* out) {
+    const std::size_t line = rowBytes + 1;
+    const std::size_t lines = static_cast<std::size_t>(image.height) * scale;
+    const std::size_t perPiece = std::max<std::size_t>(1, kPiece / line);
+    const auto piece =
+        std::make_unique_for_overwrite<std::uint8_t[]>(std::min(lines, perPiece) * line);
+    for (std::size_t done = 0; ok_ && done < lines;) {
+      const std::size_t count = std::min(perPiece, lines - done);
+      for (std::size_t k = 0; k < count; ++k) {
+        std::uint8_t* to = piece.get() + k * line;
+        if (k > 0 && (done + k) % scale != 0) {
+          std::memcpy(to, to - line, line);  // the same dots' pixels again
+          continue;
+        }
+        to[0] = PNG_FILTER_VALUE_NONE;
+        PackRow(image.ink.data() + (done + k) / scale * image.width, image.width, scale, to + 1,
+                rowBytes);
+      }
+      done += count;
+      Deflate(piece.get(), count * line, done == lines ? Z_FINISH : Z_NO_FLUSH, out);
+    }
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{64} << 10;
+  static constexpr uInt kGiven = 16 << 10;
+
+  // `size` bytes at `data` deflated, what zlib gives appended to `out`.
+  void Deflate(std::uint8_t* data, std::size_t size, int flush, std::vector<std::uint8_t>* out) {
+    stream_.next_in = data;
+    stream_.avail_in = static_cast<uInt>(size);
+    int status = Z_OK;
+    do {
+      stream_.next_out = given_.get();
+      stream_.avail_out = kGiven;
+      status = deflate(&stream_, flush);
+      out->insert(out->end(), given_.get(), given_.get() + (kGiven - stream_.avail_out));
+    } while (status == Z_OK && stream_.avail_out == 0);
+    ok_ = flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK || status == Z_BUF_ERROR;
+  }
+
+  z_stream stream_{};
+  bool ok_ = false;
+  std::unique_ptr<std::uint8_t[]> given_ = std::make_unique_for_overwrite<std::uint8_t[]>(kGiven);
+};
+
 // The libpng calls, apart from any C++ object: libpng reports errors by
 // longjmp back here.
-bool Write(std::vector<std::uint8_t>* out, const Image& image, const Page& page, png_bytep row,
-           std::size_t rowBytes) {
+bool Write(std::vector<std::uint8_t>* out, const Image& image, const Page& page,
+           const std::vector<std::uint8_t>& z) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -122,18 +187,14 @@ bool Write(std::vector<std::uint8_t>* out, const Image& image, const Page& page,
   // `dpi` dots per inch, each dot `scale` pixels: as pixels per metre.
   const auto ppm = static_cast<png_uint_32>(std::lround(page.dpi * scale / 0.0254));
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
-  // Label pictures are long runs of one colour: zlib's level 3 packs them
-  // nearly as small as its default in a third of the time, and the rows are
-  // left unfiltered (a filter buys nothing at one bit a pixel).
-  png_set_compression_level(png, 3);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    PackRow(image.ink.data() + static_cast<std::size_t>(y) * image.width, image.width, scale, row,
-            rowBytes);
-    for (int n = 0; n < scale; ++n) png_write_row(png, row);
-  }
-  png_write_end(png, nullptr);
+  // The deflated rows, in chunks of at most 1 MiB, and the end.
+  static constexpr png_byte kData[] = "IDAT";
+  static constexpr png_byte kEnd[] = "IEND";
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  for (std::size_t at = 0; at < z.size(); at += kChunk)
+    png_write_chunk(png, kData, z.data() + at, std::min(kChunk, z.size() - at));
+  png_write_chunk(png, kEnd, nullptr, 0);
   png_destroy_write_struct(&png, &info);
   return true;
 }
@@ -147,9 +208,10 @@ bool EncodePng(const Image& image, const Page& page, std::vector<std::uint8_t>* 
     *error = "image size out of range";
     return false;
   }
-  std::vector<png_byte> row((static_cast<std::size_t>(image.width) * page.scale + 7) / 8);
+  const std::size_t rowBytes = (static_cast<std::size_t>(image.width) * page.scale + 7) / 8;
+  std::vector<std::uint8_t> z;
   out->clear();
-  if (Write(out, image, page, row.data(), row.size())) return true;
+  if (Deflater().Rows(image, page.scale, rowBytes, &z) && Write(out, image, page, z)) return true;
   *error = "the PNG cannot be encoded";
   out->clear();
   return false;
