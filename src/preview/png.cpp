@@ -88,7 +88,7 @@ void PackRow(const std::uint8_t* ink, int width, int scale, png_bytep row, std::
   int x = 0;
   if (scale == 1) {
 #if defined(ZVX_PNG_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     if (avx2) x = PackWide(ink, width, row);
 #endif
 #if defined(__SSE2__)
