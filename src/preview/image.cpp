@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace zvx::preview {
 
@@ -133,10 +134,10 @@ void FillRect(Image& image, long long x, long long y, long long w, long long h, 
   const Rect r = Clip(image, x, y, w, h);
   if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
   std::uint8_t* const corner = image.ink.data() + r.y0 * image.width + r.x0;
-  if (const long long n = r.x1 - r.x0; paint != Paint::kXor && n < std::ssize(kNarrow))
+  const long long n = r.x1 - r.x0;
+  if (paint != Paint::kXor && n < std::ssize(kNarrow))
     return kNarrow[n](corner, r.y1 - r.y0, image.width, paint == Paint::kBlack ? 1 : 0);
-  for (long long py = r.y0; py < r.y1; ++py)
-    PaintAll(image.ink.data() + py * image.width + r.x0, r.x1 - r.x0, paint);
+  for (long long row = 0; row < r.y1 - r.y0; ++row) PaintAll(corner + row * image.width, n, paint);
 }
 
 long long FillWork(const Image& image, long long x, long long y, long long w, long long h) {

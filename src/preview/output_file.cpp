@@ -25,9 +25,9 @@ std::string Suffix(std::mt19937_64& random) {
   return s;
 }
 
-// A seed that differs between threads and processes: the clock, the process id and a
-// count of the seeds this process made, with the system's entropy where it
-// has any.
+// A seed that differs between threads and processes: the clock, the
+// process id and a count of the seeds this process made, with the system's
+// entropy where it has any.
 std::uint64_t Seed() {
   static std::atomic<std::uint64_t> seeds{0};
   std::uint64_t seed =

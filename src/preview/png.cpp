@@ -108,16 +108,18 @@ void PackRow(const std::uint8_t* ink, int width, int scale, png_bytep row, std::
 // label pictures are long runs of one colour, which level 3 packs nearly as
 // small as the default level in a third of the time. The rows go to zlib
 // about 64 KiB at a time: a call costs zlib as much as a short row, and
-// libpng's row calls would make one a row. False when zlib fails.
+// libpng's row calls would make one a row.
 class Deflater {
  public:
-  Deflater() { ok_ = deflateInit(&stream_, 3) == Z_OK; }
+  Deflater() { ok_ = open_ = deflateInit(&stream_, 3) == Z_OK; }
   ~Deflater() {
-    if (ok_) deflateEnd(&stream_);
+    if (open_) deflateEnd(&stream_);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
+  // The rows of `image`, each dot `scale` pixels, appended to `out`; false
+  // when zlib fails.
   bool Rows(const Image& image, int scale, std::size_t rowBytes, std::vector<std::uint8_t>* out) {
     const std::size_t line = rowBytes + 1;
     const std::size_t lines = static_cast<std::size_t>(image.height) * scale;
@@ -161,6 +163,7 @@ class Deflater {
   }
 
   z_stream stream_{};
+  bool open_ = false;
   bool ok_ = false;
   std::unique_ptr<std::uint8_t[]> given_ = std::make_unique_for_overwrite<std::uint8_t[]>(kGiven);
 };
@@ -211,7 +214,10 @@ bool EncodePng(const Image& image, const Page& page, std::vector<std::uint8_t>* 
   const std::size_t rowBytes = (static_cast<std::size_t>(image.width) * page.scale + 7) / 8;
   std::vector<std::uint8_t> z;
   out->clear();
-  if (Deflater().Rows(image, page.scale, rowBytes, &z) && Write(out, image, page, z)) return true;
+  if (Deflater().Rows(image, page.scale, rowBytes, &z)) {
+    out->reserve(z.size() + 128);  // the chunks around the rows
+    if (Write(out, image, page, z)) return true;
+  }
   *error = "the PNG cannot be encoded";
   out->clear();
   return false;
