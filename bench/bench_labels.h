@@ -1,29 +1,34 @@
 // The label streams the benchmarks print: the sample label, and a dense
-// 4 x 6 inch label with ten barcodes and a PDF417 symbol.
+// 4 x 6 inch label with ten barcodes and a PDF417 symbol, with the libzint
+// symbologies of their barcodes for the benchmarks that draw them with it.
 #pragma once
+
+#include <zint.h>
 
 #include <string>
 
 namespace zvx::bench {
 
+inline const char* const kSamplePdf = "TO:Dock 7;ORDER:42;QTY:12";
 inline const std::string kSample =
     "N\r\nQ400,24\r\nq832\r\nR0,0\r\nS4\r\nH12\r\nC0,6,L,+1\r\n,\"Serial\"\r\n\r\n"
-    "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB30,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
-    "b520,70,P,240,160,s0,c0,x0,y4,r0,l0,t0,o0,\"TO:Dock 7;ORDER:42;QTY:12\"\r\n"
-    "X10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n";
+    "T30,20,0,3,1,1,N,\"ZORVEX Logistics\"\r\nB34,70,0,1,2,4,80,B,\"SHIP-0042\"\r\n"
+    "b520,70,P,240,160,s0,c0,x0,y6,r0,l0,t0,o0,\"" +
+    std::string(kSamplePdf) + "\"\r\nX10,10,4,810,380\r\nLE14,190,792,4\r\nW1,1\r\n";
 
-// A barcode of the dense label: the printer's type, zint's symbology number
-// and extra options, and the data.
+// A barcode of the dense label: the printer's type, libzint's symbology and
+// the data.
 struct Bar {
   const char* type;
-  const char* zint;
+  int symbology;
   const char* data;
 };
 inline const Bar kDenseBars[] = {
-    {"1", "20", "SHIP-0042-0001"},    {"3", "8", "CODE39 DENSE"}, {"9", "25", "CODE93 DENSE"},
-    {"E30", "13", "590123412345"},    {"E80", "13", "9638507"},   {"UA0", "34", "03600029145"},
-    {"UE0", "37", "123456"},          {"2", "3", "1234567890"},   {"K", "18", "A40156B"},
-    {"1C", "20", "1234567890123456"},
+    {"1", BARCODE_CODE128, "SHIP-0042-0001"}, {"3", BARCODE_CODE39, "CODE39 DENSE"},
+    {"9", BARCODE_CODE93, "CODE93 DENSE"},    {"E30", BARCODE_EANX, "590123412345"},
+    {"E80", BARCODE_EANX, "9638507"},         {"UA0", BARCODE_UPCA, "03600029145"},
+    {"UE0", BARCODE_UPCE, "123456"},          {"2", BARCODE_C25INTER, "1234567890"},
+    {"K", BARCODE_CODABAR, "A40156B"},        {"1C", BARCODE_CODE128, "1234567890123456"},
 };
 inline const char* const kDensePdf =
     "FROM:Warehouse 3;TO:Dock 7;ORDER:42;QTY:12;LOT:2026-12-24-0001";

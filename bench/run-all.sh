@@ -80,6 +80,23 @@ for build in "${builds[@]}"; do
   echo "$out"
   row "$build" "peak RSS of one 400 px TrueType call" "$(grep -o 'peak RSS [0-9]* KiB' <<<"$out")"
 
+  # The preview is built where its libraries are (Linux). grep reads all the
+  # list, so that no pipe closes early under pipefail.
+  if cmake --build --preset "$build" --target help | grep 'bench_preview' >/dev/null; then
+    cmake --build --preset "$build" -j"$jobs" --target bench_preview >/dev/null
+    out=$(run "$build" bench_preview | tr -d '\r')
+    echo "$out"
+    for label in "sample label" "dense 4x6"; do
+      row "$build" "preview vs libzint alone, $label (preview/libzint)" \
+        "$(sed -n "s/^$label *ratio (preview time \/ libzint time): \([0-9.]*\)/\1x/p" <<<"$out")"
+      row "$build" "preview vs Pillow + libzint, $label (Pillow/preview)" \
+        "$(sed -n "s/^$label *ratio (Pillow time \/ preview time): \([0-9.]*\)/\1x/p" <<<"$out")"
+    done
+    if grep 'ratio (check time' <<<"$out" >/dev/null; then
+      row "$build" "check vs preview, dense 4x6 (check/preview)" \
+        "$(sed -n 's/.*ratio (check time \/ preview time): \([0-9.]*\)/\1x/p' <<<"$out")"
+    fi
+  fi
   # The emulator (Linux only): against the preview in-process, the serial
   # line's rate and the start-up target.
   if [ "$build" = linux ]; then

@@ -19,7 +19,7 @@ enum class Follows {
 };
 
 struct Word {
-  const char* word;
+  std::string_view word;
   Kind kind;
   Follows follows;
   const char* what;
@@ -142,7 +142,7 @@ Command Classify(std::string_view line) {
   if (IsBannerLine(line)) return {Kind::kBanner, line, {}, "identification banner"};
   for (const Word& w : kWords) {
     const std::string_view word = w.word;
-    if (!line.starts_with(word)) continue;
+    if (!line.starts_with(word[0]) || !line.starts_with(word)) continue;
     const std::string_view args = line.substr(word.size());
     if (!Takes(w.follows, args)) continue;
     return {w.kind, line.substr(0, word.size()), args, w.what};

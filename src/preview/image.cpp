@@ -1,24 +1,76 @@
 #include "preview/image.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace zvx::preview {
 
 namespace {
 
-void PaintDot(std::uint8_t& dot, Paint paint) {
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// `op` on the `n` dots at `to` and the mask's dots at `from` (each made 0
+// or 1), eight at a time as the bytes of a word.
+template <class Op>
+void PaintBytes(std::uint8_t* to, const std::uint8_t* from, long long n, Op op) {
+  long long k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t dots = 0;
+    std::uint64_t mask = 0;
+    std::memcpy(&dots, to + k, 8);
+    std::memcpy(&mask, from + k, 8);
+    dots = op(dots, InkBits(mask));
+    std::memcpy(to + k, &dots, 8);
+  }
+  for (; k < n; ++k) to[k] = static_cast<std::uint8_t>(op(to[k], InkBits(from[k])));
+}
+
+// Paints the `n` dots at `to` where `from` is set.
+void PaintRun(std::uint8_t* to, const std::uint8_t* from, long long n, Paint paint) {
   switch (paint) {
     case Paint::kBlack:
-      dot = 1;
-      break;
+      return PaintBytes(to, from, n, [](std::uint64_t d, std::uint64_t m) { return d | m; });
     case Paint::kXor:
-      dot ^= 1;
-      break;
+      return PaintBytes(to, from, n, [](std::uint64_t d, std::uint64_t m) { return d ^ m; });
     case Paint::kWhite:
-      dot = 0;
-      break;
+      return PaintBytes(to, from, n, [](std::uint64_t d, std::uint64_t m) { return d & ~m; });
   }
 }
+
+// Paints all `n` dots at `to`.
+void PaintAll(std::uint8_t* to, long long n, Paint paint) {
+  switch (paint) {
+    case Paint::kBlack:
+      std::fill_n(to, n, std::uint8_t{1});
+      break;
+    case Paint::kWhite:
+      std::fill_n(to, n, std::uint8_t{0});
+      break;
+    case Paint::kXor: {
+      long long k = 0;
+      for (; k + 8 <= n; k += 8) {
+        std::uint64_t dots = 0;
+        std::memcpy(&dots, to + k, 8);
+        dots ^= kOnes;
+        std::memcpy(to + k, &dots, 8);
+      }
+      for (; k < n; ++k) to[k] ^= 1;
+      break;
+    }
+  }
+}
+
+// `rows` rows of N dots set to `value`, `stride` dots apart: a narrow
+// rectangle (a PDF417 module, a line a dot wide) in stores of a known size
+// rather than a call for each row.
+template <std::size_t N>
+void FillNarrow(std::uint8_t* to, long long rows, long long stride, std::uint8_t value) {
+  for (long long r = 0; r < rows; ++r, to += stride) std::memset(to, value, N);
+}
+constexpr void (*kNarrow[])(std::uint8_t*, long long, long long, std::uint8_t) = {
+    FillNarrow<0>, FillNarrow<1>, FillNarrow<2>, FillNarrow<3>, FillNarrow<4>,
+    FillNarrow<5>, FillNarrow<6>, FillNarrow<7>, FillNarrow<8>};
 
 // What starting a row of the picture costs, in dots: a narrow, tall
 // rectangle is slow for its dots (each row is another part of memory).
@@ -40,9 +92,7 @@ void Lay(Image& image, const Image& mask, long long x, long long y, Paint paint)
   const Rect r = Clip(image, x, y, mask.width, mask.height);
   for (long long py = r.y0; py < r.y1; ++py) {
     const std::uint8_t* from = mask.ink.data() + (py - y) * mask.width + (r.x0 - x);
-    std::uint8_t* to = image.ink.data() + py * image.width + r.x0;
-    for (long long k = 0; k < r.x1 - r.x0; ++k)
-      if (from[k]) PaintDot(to[k], paint);
+    PaintRun(image.ink.data() + py * image.width + r.x0, from, r.x1 - r.x0, paint);
   }
 }
 
@@ -82,9 +132,12 @@ void TurnedCorner(const Image& turned, int rotation, long long* x, long long* y)
 
 void FillRect(Image& image, long long x, long long y, long long w, long long h, Paint paint) {
   const Rect r = Clip(image, x, y, w, h);
-  for (long long py = r.y0; py < r.y1; ++py)
-    for (long long px = r.x0; px < r.x1; ++px)
-      PaintDot(image.ink[static_cast<std::size_t>(py) * image.width + px], paint);
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
+  std::uint8_t* const corner = image.ink.data() + r.y0 * image.width + r.x0;
+  const long long n = r.x1 - r.x0;
+  if (paint != Paint::kXor && n < std::ssize(kNarrow))
+    return kNarrow[n](corner, r.y1 - r.y0, image.width, paint == Paint::kBlack ? 1 : 0);
+  for (long long row = 0; row < r.y1 - r.y0; ++row) PaintAll(corner + row * image.width, n, paint);
 }
 
 long long FillWork(const Image& image, long long x, long long y, long long w, long long h) {

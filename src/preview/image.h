@@ -24,6 +24,13 @@ struct Image {
   }
 };
 
+// Eight dots' bytes as a word, each byte made 1 where it is ink (any
+// non-zero byte) and 0 elsewhere.
+constexpr std::uint64_t InkBits(std::uint64_t eight) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  return ((((eight & kLow7) + kLow7) | eight) >> 7) & 0x0101010101010101;
+}
+
 // How a mask's set dots change the picture: black, exclusive-or, white.
 enum class Paint { kBlack, kXor, kWhite };
 

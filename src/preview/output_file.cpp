@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -24,16 +25,33 @@ std::string Suffix(std::mt19937_64& random) {
   return s;
 }
 
+// A seed that differs between threads and processes: the clock, the
+// process id and a count of the seeds this process made, with the system's
+// entropy where it has any.
 std::uint64_t Seed() {
+  static std::atomic<std::uint64_t> seeds{0};
   std::uint64_t seed =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      static_cast<std::uint64_t>(::getpid());
+      static_cast<std::uint64_t>(::getpid()) ^ (seeds.fetch_add(1) << 48);
   try {
     seed ^= static_cast<std::uint64_t>(std::random_device{}()) << 32;
   } catch (...) {
-    // No entropy source: the clock and the process id make the name.
+    // No entropy source: the clock, the process id and the count make the name.
   }
   return seed;
+}
+
+// This thread's generator, seeded once (opening the entropy source costs
+// more than writing a small file) and again in a child process, which would
+// otherwise draw the names its parent draws.
+std::mt19937_64& Random() {
+  thread_local pid_t owner = 0;
+  thread_local std::mt19937_64 random;
+  if (const pid_t pid = ::getpid(); pid != owner) {
+    random.seed(Seed());
+    owner = pid;
+  }
+  return random;
 }
 
 }  // namespace
@@ -46,7 +64,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Create(const std::string& path, std::string* error) {
   path_ = path;
-  std::mt19937_64 random(Seed());
+  std::mt19937_64& random = Random();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     temp_ = path + ".zvx" + Suffix(random);
     const int fd =

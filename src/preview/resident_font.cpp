@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -21,7 +22,8 @@ namespace {
 constexpr Cell kCells[] = {{8, 12}, {10, 16}, {12, 20}, {14, 24}, {32, 48}};
 constexpr int kCellDpi = 203;
 
-// Bytes of glyphs kept by one Glyphs; all dropped at once beyond this.
+// Bytes of glyphs kept by one Glyphs, and by the process for every render;
+// all dropped at once beyond this.
 constexpr std::size_t kMaxGlyphBytes = std::size_t{16} << 20;
 // What making a glyph costs apart from its dots (sizing the face, loading
 // and rasterising the outline), in dots.
@@ -116,10 +118,26 @@ Image Face::Render(unsigned char c, Cell cell) {
   return mask;
 }
 
-// The face, shared by every Glyphs: FreeType calls on it one at a time.
+// The face and the glyphs made with it, shared by every Glyphs of the
+// process (renders on several threads at once): FreeType calls on it one at
+// a time. A glyph stays as long as a Glyphs holds it, dropped here or not.
 struct SharedFace {
   std::mutex mutex;
   Face face;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const Image>> glyphs;
+  std::size_t bytes = 0;
+
+  std::shared_ptr<const Image> Glyph(std::uint64_t key, unsigned char c, Cell cell) {
+    const std::lock_guard lock(mutex);
+    if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
+    const std::size_t size = static_cast<std::size_t>(cell.width) * cell.height;
+    if (bytes + size > kMaxGlyphBytes) {
+      glyphs.clear();
+      bytes = 0;
+    }
+    bytes += size;
+    return glyphs[key] = std::make_shared<const Image>(face.Render(c, cell));
+  }
 };
 SharedFace& TheFace() {
   static SharedFace shared;
@@ -150,17 +168,16 @@ std::string ScaledCellNote(int font, int dpi) {
 const Image& Glyphs::Glyph(unsigned char c, Cell cell, long long* made) {
   const std::uint64_t key =
       (std::uint64_t(cell.width) << 40) | (std::uint64_t(cell.height) << 16) | c;
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (auto it = cache_.find(key); it != cache_.end()) return *it->second;
   const std::size_t bytes = static_cast<std::size_t>(cell.width) * cell.height;
   if (bytes_ + bytes > kMaxGlyphBytes) {
     cache_.clear();
     bytes_ = 0;
   }
-  SharedFace& shared = TheFace();
-  const std::lock_guard lock(shared.mutex);
+  // Counted as made whether or not another render made it before.
   if (made) *made += kGlyphDots + static_cast<long long>(bytes);
   bytes_ += bytes;
-  return cache_[key] = shared.face.Render(c, cell);
+  return *(cache_[key] = TheFace().Glyph(key, c, cell));
 }
 
 Image Glyphs::Draw(std::string_view text, Cell cell, bool* fontFound, long long* made) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,7 +28,9 @@ std::string ScaledCellNote(int font, int dpi);
 
 // The glyphs drawn for texts, kept for the texts that follow within a bound
 // of bytes (all dropped at once beyond it). Each render has its own, so
-// that the glyphs it makes, and so its work, follow from its stream alone.
+// that the glyphs it makes, and so its work, follow from its stream alone;
+// their pictures come from the process's glyphs, kept within the same bound
+// for every render, so that FreeType draws a glyph once for all of them.
 class Glyphs {
  public:
   // A mask of `text` in cells of `cell` dots, one cell per byte (bytes are
@@ -39,7 +42,7 @@ class Glyphs {
  private:
   const Image& Glyph(unsigned char c, Cell cell, long long* made);
 
-  std::unordered_map<std::uint64_t, Image> cache_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const Image>> cache_;
   std::size_t bytes_ = 0;
 };
 

@@ -137,6 +137,15 @@ std::vector<long long> ModuleEdges(const zint_symbol& s, int narrow, int wide, i
 // all, shared among the rows in zint's proportions.
 Image Bars(const zint_symbol& s, const std::vector<long long>& edges, int height) {
   Image mask(static_cast<int>(edges.back()), height);
+  if (s.rows == 1) {
+    // One row of bars, copied down.
+    for (int c = 0; c < s.width; ++c)
+      if (ModuleSet(s, 0, c))
+        FillRect(mask, edges[c], 0, edges[c + 1] - edges[c], 1, Paint::kBlack);
+    for (int y = 1; y < height; ++y)
+      std::copy_n(mask.ink.begin(), mask.width, mask.ink.begin() + std::ptrdiff_t{y} * mask.width);
+    return mask;
+  }
   float total = 0;
   for (int r = 0; r < s.rows; ++r) total += s.row_height[r];
   int top = 0;

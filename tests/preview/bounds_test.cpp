@@ -38,6 +38,20 @@ void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+// The standard library's temporary buffers come from the nothrow forms: they
+// too are counted, else a block freed here was allocated elsewhere.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& n) noexcept {
+  return operator new(size, n);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace zvx::test {
 namespace {
@@ -200,6 +214,21 @@ TEST(PreviewBounds, AMaskWithoutRoomToBeKeptIsMadeAgainTheSame) {
   EXPECT_EQ(all.labels, 3);
   EXPECT_EQ(again.labels, 3);
   EXPECT_EQ(preview::FormatText(all.report), preview::FormatText(again.report));
+}
+
+// Glyphs are kept for every render of the process, but each render counts
+// those it draws as made: its work, and so where it stops, follow from its
+// stream alone.
+TEST(PreviewBounds, AGlyphAnEarlierRenderMadeStillCountsAsMade) {
+  // Two glyphs of font 5 cost 2 x 65536 dots and more, the label and the
+  // field far less.
+  const std::string stream = "q64\r\nQ48\r\nT0,0,0,5,1,1,N,\"AB\"\r\nW1\r\n";
+  ASSERT_EQ(Render(stream).labels, 1);  // the glyphs made, and kept
+  preview::Options tight;
+  tight.maxDots = 100000;
+  const Counted c = Render(stream, tight);
+  EXPECT_EQ(c.labels, 0);
+  EXPECT_TRUE(HasNote(c.report.warnings, 4, "drawing stopped")) << preview::FormatText(c.report);
 }
 
 }  // namespace

@@ -216,6 +216,26 @@ TEST_F(OutputFormatsTest, APngDotIsScaleByScalePixelsAtTheResolutionTimesTheScal
     for (int x = 0; x < big.width; ++x) ASSERT_EQ(big.At(x, y), label.At(x / 3, y / 3));
 }
 
+// Dots are packed into pixels many at a time: every width, so that each
+// way a row ends is met, dots in a pattern that repeats no byte.
+TEST_F(OutputFormatsTest, APngHoldsEveryDotWhateverTheWidth) {
+  for (const int scale : {1, 2})
+    for (int width = 1; width <= 70; ++width) {
+      SCOPED_TRACE("width " + std::to_string(width) + " at scale " + std::to_string(scale));
+      Image label(width, 5);
+      for (int y = 0; y < label.height; ++y)
+        for (int x = 0; x < width; ++x) label.Set(x, y, (x * 7 + y * 3 + x * x) % 5 < 2 ? 1 : 0);
+      std::string error;
+      ASSERT_TRUE(preview::WriteFile({&label}, Format::kPng, {203, scale, 0}, "w.png", &error))
+          << error;
+      const Image got = ReadPng("w.png");
+      ASSERT_EQ(got.width, width * scale);
+      ASSERT_EQ(got.height, label.height * scale);
+      for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) ASSERT_EQ(got.At(x, y), label.At(x / scale, y / scale));
+    }
+}
+
 TEST_F(OutputFormatsTest, APdfHoldsAPagePerLabelEachAtItsOwnSize) {
   const Image wide = Fixture(50, 30), tall = Fixture(20, 70);
   std::string error;
