@@ -1,6 +1,7 @@
 // The label check on a table of labels: each good one clean (its barcodes
 // read back with zxing-cpp after the dot gain), each bad one failing
-// exactly its check at its line; then the tool's exit statuses and JSON.
+// exactly its check at its line; then the tool's exit statuses and JSON, and
+// the README's example of it.
 #include "preview/check.h"
 
 #include <gtest/gtest.h>
