@@ -1,12 +1,16 @@
 // The label check on a table of labels: each good one clean (its barcodes
 // read back with zxing-cpp after the dot gain), each bad one failing
-// exactly its check at its line; then the tool's exit statuses and JSON.
+// exactly its check at its line; then the tool's exit statuses and JSON, and
+// the README's example of it.
 #include "preview/check.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/capture.h"
@@ -236,6 +240,39 @@ TEST_F(CheckToolTest, JsonHoldsTheFindingsAndTheReport) {
         "\"warning\", \"check\": \"skipped\"",
         "\"report\": {\n  \"labels\": ["})
     EXPECT_NE(out.find(member), std::string::npos) << member << "\n" << out;
+}
+
+// The block of README.md after "$ COMMAND", up to its closing fence.
+std::string ReadmeBlock(const std::string& command) {
+  const std::string readme = ReadFileBytes(std::filesystem::path(ZVX_SOURCE_DIR) / "README.md");
+  const std::string start = "$ " + command + "\n";
+  const std::size_t at = readme.find(start);
+  if (at == std::string::npos) return "no block after \"$ " + command + "\"";
+  const std::size_t from = at + start.size();
+  return readme.substr(from, readme.find("```", from) - from);
+}
+
+// The README shows docs/check-example.txt, its picture and what the check
+// prints: each as the tool makes it now.
+TEST_F(CheckToolTest, ReadmeExampleIsWhatTheToolGives) {
+  const std::string job = ZVX_SOURCE_DIR "/docs/check-example.txt";
+  const std::string bytes = ReadFileBytes(job);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
+            std::count(bytes.begin(), bytes.end(), '\r'))
+      << "the job's lines end in CR LF";
+  ASSERT_EQ(RunTool("preview " + job + " -o example.png"), 0);
+  const preview::Image drawn = ReadPng("example.png");
+  const preview::Image shown = ReadPng(ZVX_SOURCE_DIR "/docs/check-example.png");
+  EXPECT_EQ(std::pair(shown.width, shown.height), std::pair(drawn.width, drawn.height));
+  EXPECT_TRUE(shown.ink == drawn.ink) << "docs/check-example.png is not the preview of the job";
+
+  std::string out;
+  EXPECT_EQ(RunTool("check " + job, &out), 1);
+  if (out.find("read-back: not run") != std::string::npos)
+    GTEST_SKIP() << "the tool reads no barcode back, the README's tool does";
+  EXPECT_EQ(out, ReadmeBlock("zvxlab check docs/check-example.txt"));
+  EXPECT_EQ(RunTool("check --json " + job + " | grep overlap", &out), 0);
+  EXPECT_EQ(out, ReadmeBlock("zvxlab check --json docs/check-example.txt | grep overlap"));
 }
 
 TEST_F(CheckToolTest, PreviewCheckPrintsTheCheckAfterTheReport) {
