@@ -52,7 +52,12 @@ std::string Label(const std::string& text) {
 class EmulateBadInputTest : public TempDirTest {};
 
 TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCouldNotRead) {
-  EmulatorProcess emulator({"--tcp", "0", "--out", (Dir() / "o").string()}, 1LL << 30);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const long long addressSpace = 0;  // the sanitizers' shadow memory needs it unlimited
+#else
+  const long long addressSpace = 1LL << 30;
+#endif
+  EmulatorProcess emulator({"--tcp", "0", "--out", (Dir() / "o").string()}, addressSpace);
   const std::string address = emulator.Address(1);
   ASSERT_FALSE(address.empty()) << emulator.Output();
   ASSERT_TRUE(emulator.WaitLine("^ready"));

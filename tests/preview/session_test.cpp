@@ -479,6 +479,10 @@ TEST(PreviewSession, ALongSessionHoldsNoMoreAsItGoes) {
 }
 
 TEST(PreviewSession, MemoryRunningOutDropsWhatIsHeldAndThePrinterGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers end the process where memory runs out instead of failing the "
+                  "allocation";
+#endif
   // In a child whose address space has 96 MiB to spare: a bitmap whose
   // shortest reading waits for 60 MB, fed 100 MB, then a job.
   const pid_t child = fork();
