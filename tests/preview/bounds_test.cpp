@@ -9,49 +9,8 @@
 #include <new>
 #include <string>
 
+#include "support/counting_allocator.h"
 #include "support/picture.h"
-
-// The bytes this program has allocated, now and at the most since the last
-// reset: every allocation of the preview's images, masks and texts.
-namespace {
-std::atomic<long long> allocated{0};
-std::atomic<long long> peak{0};
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-}  // namespace
-
-void* operator new(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (!block) throw std::bad_alloc();
-  *reinterpret_cast<std::size_t*>(block) = size;
-  const long long now = allocated += static_cast<long long>(size);
-  for (long long p = peak; now > p && !peak.compare_exchange_weak(p, now);) {
-  }
-  return block + kHeader;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  auto* block = static_cast<unsigned char*>(p) - kHeader;
-  allocated -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
-  std::free(block);
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-// The standard library's temporary buffers come from the nothrow forms: they
-// too are counted, else a block freed here was allocated elsewhere.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return operator new(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& n) noexcept {
-  return operator new(size, n);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace zvx::test {
 namespace {
