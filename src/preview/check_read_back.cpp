@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kPixelsPerDot = 2;
 constexpr int kGainPixels = 1;
+// A linear symbol is read across a band of this many dots through the middle
+// of its bars, as a scanner's line crosses it: the reader looks at rows
+// alone, and the rest of the bars' height only costs it time.
+constexpr long long kBandDots = 8;
 
 // Dots [x, x + w) x [y, y + h) of the picture as printed; what lies off the
 // label is white. Pixel 2i + 1 of a row is dot i; pixel 2i, spread onto
@@ -98,13 +102,23 @@ void ReadBackLabel(const LabelLayout& layout, const Image& picture, int label, i
     n.line = f.line;
     n.crop = {b.x - q, b.y - q, b.w + 2 * q, b.h + 2 * q};
     n.dots = Region(picture, n.crop);
+    DotRect band = n.crop;
+    if (f.kind == FieldKind::kBarcode) {
+      // The bars run across x when the symbol is upright or half turned.
+      const bool across = (f.symbol.along & 1) == 0;
+      long long& at = across ? band.y : band.x;
+      long long& size = across ? band.h : band.w;
+      const long long middle = across ? b.y + b.h / 2 : b.x + b.w / 2;
+      size = std::min(size, kBandDots);
+      at = middle - size / 2;
+    }
     const auto same = std::find_if(memo.last.begin(), memo.last.end(), [&](const auto& m) {
       return m.line == n.line && m.crop == n.crop && m.dots == n.dots;
     });
     // The reader is given the symbol upright: its modules running right.
     n.result = same != memo.last.end()
                    ? same->result
-                   : read(Turned(Printed(picture, n.crop), (4 - f.symbol.along) & 3),
+                   : read(Turned(Printed(picture, band), (4 - f.symbol.along) & 3),
                           std::string(sym->name));
     const ReadBackResult& r = n.result;
     const auto advise = [&](std::string text) {

@@ -39,7 +39,11 @@ preview::ReadBackResult Read(const preview::Image& picture, const std::string& s
   std::vector<std::uint8_t> grey(picture.ink.size());
   for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = picture.ink[i] ? 0 : 255;
   ZXing::DecodeHints hints;
-  hints.setTryHarder(true);
+  // First as a pure symbol (it is cut out upright with its quiet zone, no
+  // perspective), which a symbol printed well reads as; only one that does
+  // not is searched for and scanned row by row before it counts as unread.
+  hints.setIsPure(true);
+  hints.setTryHarder(false);
   hints.setTryRotate(false);  // the picture is upright
   hints.setFormats(f->format);
   hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
@@ -47,7 +51,8 @@ preview::ReadBackResult Read(const preview::Image& picture, const std::string& s
   hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
   hints.setTryDownscale(false);
   const ZXing::ImageView view(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum);
-  const ZXing::Result r = ZXing::ReadBarcode(view, hints);
+  ZXing::Result r = ZXing::ReadBarcode(view, hints);
+  if (!r.isValid()) r = ZXing::ReadBarcode(view, hints.setIsPure(false).setTryHarder(true));
   out.found = r.isValid();
   if (out.found) out.text = r.text();
   return out;
