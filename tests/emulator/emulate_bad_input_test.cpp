@@ -21,7 +21,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A connection to `address` ("127.0.0.1:PORT"); -1 when it failed.
+// A connection to `address` ("127.0.0.1:PORT"); -1 when it failed. A send
+// that makes no progress for a minute fails: an emulator that stopped
+// reading fails the test with its output rather than holding it up.
 int Connect(const std::string& address) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -29,6 +31,8 @@ int Connect(const std::string& address) {
       htons(static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1))));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const timeval minute{60, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &minute, sizeof minute);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
     ::close(fd);
     return -1;
@@ -43,6 +47,21 @@ bool SendAll(int fd, const std::string& bytes) {
     at += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// The number the emulator gave connection `fd` in a line at or after line
+// `from` ("connection N: from 127.0.0.1:PORT"), "" when none came: taken
+// from its lines, not counted, as another process may connect to the port
+// too.
+std::string ConnectionOf(EmulatorProcess& emulator, int fd, std::size_t from) {
+  sockaddr_in local{};
+  socklen_t size = sizeof local;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) return "";
+  std::smatch m;
+  const std::string pattern =
+      "connection (\\d+): from 127\\.0\\.0\\.1:" + std::to_string(ntohs(local.sin_port)) + ",";
+  if (!emulator.WaitLine(pattern, &m, std::chrono::seconds(30), from)) return "";
+  return m[1];
 }
 
 std::string Label(const std::string& text) {
@@ -60,7 +79,7 @@ TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCo
   EmulatorProcess emulator({"--tcp", "0", "--out", (Dir() / "o").string()}, addressSpace);
   const std::string address = emulator.Address(1);
   ASSERT_FALSE(address.empty()) << emulator.Output();
-  ASSERT_TRUE(emulator.WaitLine("^ready"));
+  ASSERT_TRUE(emulator.WaitLine("^ready")) << emulator.Output();
   // Connects and never sends, for the whole test: it never holds the printer.
   const int idle = Connect(address);
   ASSERT_GE(idle, 0);
@@ -73,7 +92,7 @@ TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCo
     EXPECT_TRUE(SendAll(many[i], Label("C" + std::to_string(i))));
     ::close(many[i]);
   }
-  EXPECT_TRUE(emulator.WaitLine("^printer 1 label 64: 200x60 dots"));
+  EXPECT_TRUE(emulator.WaitLine("^printer 1 label 64: 200x60 dots")) << emulator.Output();
 
   // A line of a megabyte (read whole: a command may hold 64 MiB), then a
   // label in the same connection.
@@ -81,10 +100,11 @@ TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCo
   EXPECT_TRUE(SendAll(fd, "T10,10,0,2,1,1,N,\"" + std::string(1 << 20, 'A') + "\"\r\n" +
                               Label("after the long line")));
   ::close(fd);
-  EXPECT_TRUE(emulator.WaitLine("^printer 1 label 65: 200x60 dots, 1 copy"));
+  EXPECT_TRUE(emulator.WaitLine("^printer 1 label 65: 200x60 dots, 1 copy")) << emulator.Output();
 
   // 100 MB of random bytes (the same every run), then a connection after it
   // that is still served.
+  std::size_t from = emulator.LineCount();
   fd = Connect(address);
   std::mt19937 random(7);
   std::string part(1 << 20, '\0');
@@ -93,18 +113,29 @@ TEST_F(EmulateBadInputTest, UnderAFixedAddressSpaceItKeepsServingAndSaysWhatItCo
     for (char& c : part) c = static_cast<char>(random());
     sent = SendAll(fd, part);
   }
-  EXPECT_TRUE(sent);
+  EXPECT_TRUE(sent) << emulator.Output();
+  const std::string noise = ConnectionOf(emulator, fd, from);
   ::close(fd);
+  ASSERT_NE(noise, "") << emulator.Output();
+  EXPECT_TRUE(emulator.WaitLine(
+      "connection " + noise + ": closed by the peer after 104857600 bytes", nullptr, 300s, from))
+      << emulator.Output();
   EXPECT_TRUE(
-      emulator.WaitLine("connection 66: closed by the peer after 104857600 bytes", nullptr, 300s));
-  EXPECT_TRUE(emulator.WaitLine("^printer 1 connection 66: \\d+ warnings with no label printed"));
+      emulator.WaitLine("^printer 1 connection " + noise + ": \\d+ warnings with no label printed",
+                        nullptr, 30s, from))
+      << emulator.Output();
+  from = emulator.LineCount();
   fd = Connect(address);
   EXPECT_TRUE(SendAll(fd, Label("last")));
+  const std::string last = ConnectionOf(emulator, fd, from);
   ::close(fd);
-  EXPECT_TRUE(emulator.WaitLine("connection 67: closed by the peer after"));
+  ASSERT_NE(last, "") << emulator.Output();
+  EXPECT_TRUE(
+      emulator.WaitLine("connection " + last + ": closed by the peer after", nullptr, 30s, from))
+      << emulator.Output();
 
   ::close(idle);
-  EXPECT_EQ(emulator.Stop(), 0) << emulator.Output().substr(0, 4000);
+  EXPECT_EQ(emulator.Stop(), 0) << emulator.Output();
 }
 
 }  // namespace

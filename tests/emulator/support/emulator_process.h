@@ -98,10 +98,19 @@ class EmulatorProcess {
     std::lock_guard lock(mutex_);
     return lines_.size();
   }
+  // Its lines so far, and how it ended if it has (for a failure's message:
+  // a wait that failed because it is gone says so).
   std::string Output() {
-    std::lock_guard lock(mutex_);
     std::string all;
-    for (const std::string& l : lines_) all += l + "\n";
+    {
+      std::lock_guard lock(mutex_);
+      for (const std::string& l : lines_) all += l + "\n";
+    }
+    if (pid_ > 0 && ::waitpid(pid_, &wait_, WNOHANG) == pid_) pid_ = -1;
+    if (pid_ < 0 && WIFEXITED(wait_))
+      all += "(ended with status " + std::to_string(Status()) + ")\n";
+    if (pid_ < 0 && WIFSIGNALED(wait_))
+      all += "(ended by signal " + std::to_string(WTERMSIG(wait_)) + ")\n";
     return all;
   }
   // The port of printer `n` once it listens ("printer N: listening on HOST:PORT").
@@ -120,18 +129,18 @@ class EmulatorProcess {
   int Stop(int signal = SIGTERM) {
     if (pid_ > 0) {
       ::kill(pid_, signal);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      ::waitpid(pid_, &wait_, 0);
       pid_ = -1;
     }
     if (reader_.joinable()) reader_.join();
-    return status_;
+    return Status();
   }
 
  private:
+  int Status() const { return WIFEXITED(wait_) ? WEXITSTATUS(wait_) : -1; }
+
   pid_t pid_ = -1;
-  int status_ = -1;
+  int wait_ = -1;  // as waitpid gives it once it has ended (-1: neither exited nor signalled)
   std::thread reader_;
   std::mutex mutex_;
   std::condition_variable cv_;
