@@ -193,11 +193,17 @@ int Run(const Config& config, const WebPage& web) {
   for (std::size_t i = 0; i < ports.size(); ++i)
     threads.emplace_back([&, i] {
       // What the thread cannot go on from (no memory for its buffers) ends
-      // this printer alone, said on the console.
+      // this printer alone, said on the console, or on stderr when even
+      // that finds no memory: nothing leaves the thread, which would end the
+      // whole emulator.
       try {
         ports[i]->Run(*printers[i], model);
       } catch (const std::exception& e) {
-        printers[i]->Tell("problem", std::string("stopped: ") + e.what());
+        try {
+          printers[i]->Tell("problem", std::string("stopped: ") + e.what());
+        } catch (const std::exception&) {
+          std::fprintf(stderr, "zvxlab emulate: printer %zu stopped: %s\n", i + 1, e.what());
+        }
       }
     });
   model.Publish({"ready", 0, 0, "ready: Ctrl-C or SIGTERM ends", {{"event", "ready"}}});

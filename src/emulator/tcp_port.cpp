@@ -67,6 +67,8 @@ class TcpPort final : public Port {
   void Run(Printer& printer, Emulator& model) override;
 
  private:
+  void Loop(Printer& printer, Emulator& model, std::deque<Waiting>& waiting,
+            std::optional<Current>& current);
   void Accept(std::deque<Waiting>* waiting) const;
   bool Serve(Printer& printer, Emulator& model, Current& c, short revents, long long allowed);
   void End(Printer& printer, Current& c, Intake::Ending ending);
@@ -136,6 +138,31 @@ bool TcpPort::Serve(Printer& printer, Emulator& model, Current& c, short revents
 void TcpPort::Run(Printer& printer, Emulator& model) {
   std::deque<Waiting> waiting;
   std::optional<Current> current;
+  try {
+    Loop(printer, model, waiting, current);
+  } catch (...) {
+    // The printer stops (memory ran out): it refuses connections from now
+    // on, and none it holds stays open unread, its sender waiting for ever.
+    ::shutdown(fd_, SHUT_RDWR);
+    if (current) ::close(current->fd);
+    for (const Waiting& w : waiting) ::close(w.fd);
+    throw;
+  }
+  if (current) {
+    ::close(current->fd);
+    printer.Close("closed as the emulator ended");
+  }
+  for (const Waiting& w : waiting) ::close(w.fd);
+  if (!waiting.empty()) {
+    printer.Tell("closed",
+                 std::to_string(waiting.size()) +
+                     " connections that sent nothing closed as the emulator ended",
+                 {{"waiting", waiting.size()}});
+  }
+}
+
+void TcpPort::Loop(Printer& printer, Emulator& model, std::deque<Waiting>& waiting,
+                   std::optional<Current>& current) {
   const bool refusing = faults_.refuse > 0;
   std::vector<pollfd> fds;
   while (!Stopping()) {
@@ -186,17 +213,6 @@ void TcpPort::Run(Printer& printer, Emulator& model) {
       }
       ++i;
     }
-  }
-  if (current) {
-    ::close(current->fd);
-    printer.Close("closed as the emulator ended");
-  }
-  for (const Waiting& w : waiting) ::close(w.fd);
-  if (!waiting.empty()) {
-    printer.Tell("closed",
-                 std::to_string(waiting.size()) +
-                     " connections that sent nothing closed as the emulator ended",
-                 {{"waiting", waiting.size()}});
   }
 }
 
