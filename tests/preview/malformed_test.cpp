@@ -32,18 +32,6 @@ std::string OverlongPcx() {
   return h + "\xC1\xFF"s;
 }
 
-// `levels` forms, each recalling the next ten times, the first recalled once:
-// ten to the power of `levels` commands, unless something stops them.
-std::string NestedForms(int levels) {
-  std::string s = "FS\"f" + std::to_string(levels) + "\"\r\nN\r\nFE\r\n";
-  for (int n = levels - 1; n >= 1; --n) {
-    s += "FS\"f" + std::to_string(n) + "\"\r\n";
-    for (int i = 0; i < 10; ++i) s += "FR\"f" + std::to_string(n + 1) + "\"\r\n";
-    s += "FE\r\n";
-  }
-  return s + "FR\"f1\"\r\n";
-}
-
 TEST(PreviewMalformed, EachBadLineIsSkippedWithItsReason) {
   // clang-format off
   const Malformed cases[] = {

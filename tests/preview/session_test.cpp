@@ -126,17 +126,6 @@ struct Stream {
   std::string bytes;
 };
 
-// `levels` forms, each recalling the next ten times, the first recalled once.
-std::string NestedForms(int levels) {
-  std::string s = "FS\"f" + std::to_string(levels) + "\"\r\nN\r\nFE\r\n";
-  for (int n = levels - 1; n >= 1; --n) {
-    s += "FS\"f" + std::to_string(n) + "\"\r\n";
-    for (int i = 0; i < 10; ++i) s += "FR\"f" + std::to_string(n + 1) + "\"\r\n";
-    s += "FE\r\n";
-  }
-  return s + "FR\"f1\"\r\n";
-}
-
 // The streams of the preview's tests, each kind of command and each kind of
 // fault, with raw bytes that hold digits, line ends and nothing printable.
 std::vector<Stream> Streams() {

@@ -102,4 +102,14 @@ bool HasNote(const std::vector<preview::Note>& notes, int line, const std::strin
   return false;
 }
 
+std::string NestedForms(int levels) {
+  std::string s = "FS\"f" + std::to_string(levels) + "\"\r\nN\r\nFE\r\n";
+  for (int n = levels - 1; n >= 1; --n) {
+    s += "FS\"f" + std::to_string(n) + "\"\r\n";
+    for (int i = 0; i < 10; ++i) s += "FR\"f" + std::to_string(n + 1) + "\"\r\n";
+    s += "FE\r\n";
+  }
+  return s + "FR\"f1\"\r\n";
+}
+
 }  // namespace zvx::test

@@ -16,6 +16,10 @@ struct Rendered {
 
 Rendered RenderBytes(const std::string& stream);
 
+// `levels` forms, each recalling the next ten times, the first recalled
+// once: ten to the power of `levels` commands, unless something stops them.
+std::string NestedForms(int levels);
+
 // Writes `image` as a PNG file at `path` and reads it back (libpng).
 preview::Image PngRoundTrip(const preview::Image& image, const std::string& path);
 preview::Image ReadPng(const std::string& path);
