@@ -57,6 +57,19 @@ int LastJobState() {
   return state;
 }
 
+// The last job's state once it is `want`, or as it stands after 10 s: the
+// server marks a job done only after its backend has ended, a moment after
+// the printer has every byte (longer on a loaded machine).
+int LastJobStateOnce(int want) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int state = LastJobState();
+  while (state != want && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state = LastJobState();
+  }
+  return state;
+}
+
 // Each test has the private cupsd's raw queue printing to its own listener.
 class CupsPortTest : public test::TempDirTest {
  protected:
@@ -108,7 +121,7 @@ TEST_F(CupsPortTest, JobReachesThePrinterByteForByte) {
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
   }
-  EXPECT_EQ(LastJobState(), IPP_JSTATE_COMPLETED);
+  EXPECT_EQ(LastJobStateOnce(IPP_JSTATE_COMPLETED), IPP_JSTATE_COMPLETED);
 }
 
 // Cancel inside a write cancels the job at once; Cancel between sends, at
@@ -127,13 +140,13 @@ TEST_F(CupsPortTest, CancelCancelsTheJob) {
       os::FaultInjector faults;
       test::CancelDuringWrite(faults, 1);
       EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), -1020);
-      EXPECT_EQ(LastJobState(), IPP_JSTATE_CANCELED);
+      EXPECT_EQ(LastJobStateOnce(IPP_JSTATE_CANCELED), IPP_JSTATE_CANCELED);
     } else {
       RequestAbort();
       EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), -1020);
     }
     ClosePort();
-    EXPECT_EQ(LastJobState(), IPP_JSTATE_CANCELED);
+    EXPECT_EQ(LastJobStateOnce(IPP_JSTATE_CANCELED), IPP_JSTATE_CANCELED);
   }
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(printer_.Connections(), 0);
