@@ -169,12 +169,7 @@ double PillowLabelsPerSecond(const Label& label, int n) {
   const auto script = std::filesystem::path(__FILE__).parent_path() / "pillow_label.py";
   const std::string command = "/usr/bin/python3 '" + script.string() + "' " + label.pillowName +
                               " " + std::to_string(n) + " 1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return 0;
-  double rate = 0;
-  if (std::fscanf(p, "%lf", &rate) != 1) rate = 0;
-  pclose(p);
-  return rate;
+  return zvx::bench::RateFromScript(command);
 }
 
 #ifdef ZVX_BENCH_CHECK

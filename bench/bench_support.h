@@ -1,8 +1,10 @@
-// What the benchmarks share: the clock, and the plain loop that writes the
-// same bytes to a file with the OS call, the yardstick of the library's sends.
+// What the benchmarks share: the clock, the plain loop that writes the same
+// bytes to a file with the OS call (the yardstick of the library's sends), and
+// the rate a yardstick script prints.
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -58,6 +60,19 @@ inline double PlainWritesPerSecond(const std::string& bytes, int n, bool append 
 #endif
   return n / Seconds(Clock::now() - start);
 }
+
+#if !defined(_WIN32)
+// The rate a yardstick script run by `command` prints (Pillow's, timed inside
+// its interpreter); 0 when it cannot run.
+inline double RateFromScript(const std::string& command) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return 0;
+  double rate = 0;
+  if (std::fscanf(p, "%lf", &rate) != 1) rate = 0;
+  pclose(p);
+  return rate;
+}
+#endif
 
 // The current directory, for the length of a run: a fresh one under the
 // temporary directory, removed at the end.

@@ -90,12 +90,7 @@ double PillowCallsPerSecond(const Workload& w, int n) {
   const std::string command = "/usr/bin/python3 '" + script.string() + "' '" +
                               Joined(w.texts, "|") + "' '" + kFace + "' " + Joined(w.heights, ",") +
                               " " + std::to_string(n);
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return 0;
-  double rate = 0;
-  if (std::fscanf(p, "%lf", &rate) != 1) rate = 0;
-  pclose(p);
-  return rate;
+  return zvx::bench::RateFromScript(command);
 #endif
 }
 
