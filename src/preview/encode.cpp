@@ -209,13 +209,7 @@ bool WriteFile(const std::vector<const Image*>& labels, Format format, const Pag
     *error = path + ": " + *error;
     return false;
   }
-  OutputFile file;
-  if (!file.Create(path, error)) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-    *error = path + ": cannot be written";
-    return false;
-  }
-  return file.Commit(error);
+  return WriteBytes(path, bytes, error);
 }
 
 struct LabelBytes::State {

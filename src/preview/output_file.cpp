@@ -93,4 +93,15 @@ bool OutputFile::Commit(std::string* error) {
   return false;
 }
 
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                std::string* error) {
+  OutputFile file;
+  if (!file.Create(path, error)) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+    *error = path + ": cannot be written";
+    return false;
+  }
+  return file.Commit(error);
+}
+
 }  // namespace zvx::preview

@@ -5,8 +5,10 @@
 // fails leaves nothing behind.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zvx::preview {
 
@@ -29,5 +31,9 @@ class OutputFile {
   std::string temp_;
   std::FILE* file_ = nullptr;
 };
+
+// `bytes` written to `path` through an OutputFile. False with `error` set.
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                std::string* error);
 
 }  // namespace zvx::preview

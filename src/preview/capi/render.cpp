@@ -3,7 +3,6 @@
 // written through a new file renamed into place.
 // Nothing is thrown out of these calls.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -76,11 +75,8 @@ bool Store(const std::string& path, zvxp_result* result, preview::Report* report
     out.path = count == 1 ? path : NumberedFileName(path, static_cast<int>(i + 1));
     std::string error;
     if (out.bytes.empty()) continue;  // not encoded: said already
-    OutputFile file;
-    if (!file.Create(out.path, &error) ||
-        std::fwrite(out.bytes.data(), 1, out.bytes.size(), file.Stream()) != out.bytes.size() ||
-        !file.Commit(&error)) {
-      result->message += (error.empty() ? out.path + ": cannot be written" : error) + "\n";
+    if (!WriteBytes(out.path, out.bytes, &error)) {
+      result->message += error + "\n";
       stored = false;
     }
     std::vector<std::uint8_t>().swap(out.bytes);
