@@ -114,7 +114,43 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
   EXPECT_EQ(ReadFileBytes("err.txt"),
             "zvxlab send: folder: read failed after 0 bytes: Is a directory\n");
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
-  EXPECT_NE(ReadFileBytes("err.txt").find("port 1: -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos);
+  EXPECT_NE(ReadFileBytes("err.txt").find("port 1 (LPT1): -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos);
+}
+
+// --port by number or name (any case) reaches that port's target, --to a
+// target of its own (over what LPT1 points at); a port that is none is a
+// usage error.
+TEST_F(ToolTerminalTest, SendReachesThePortNamedOrTheTargetGiven) {
+  WriteFileBytes("a.prn", "N\r\nW1\r\n");
+  struct Case {
+    const char* variable;  // pointed at the listener
+    const char* args;
+  };
+  const Case cases[] = {
+      {"ZVXLAB_LPT2", "--port lpt2"}, {"ZVXLAB_LPT3", "--port 3"},
+      {"ZVXLAB_COM1", "--port COM1"}, {"ZVXLAB_COM3", "--port Com3"},
+      {"ZVXLAB_COM2", "--port=com2"}, {nullptr, "--to tcp://"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TcpListener printer;
+    const std::string env = c.variable ? std::string(c.variable) + "=tcp://" + printer.Address()
+                                       : "ZVXLAB_LPT1=/dev/full";
+    const std::string to = c.variable ? "" : printer.Address();
+    ASSERT_EQ(Shell(env + " " + Tool() + " send " + c.args + to + " a.prn 2>err.txt"), 0)
+        << ReadFileBytes("err.txt");
+    EXPECT_SAME_BYTES(printer.Received(), "N\r\nW1\r\n");
+  }
+  ASSERT_EQ(Shell(Tool() + " send --port CAPTURE a.prn"), 0);
+  EXPECT_SAME_BYTES(ReadFileBytes("PBuffi.txt"), "N\r\nW1\r\n");
+
+  for (const char* bad :
+       {"--port 7", "--port lpt4", "--port com", "--port -1", "--port 1 --to x"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Shell(Tool() + " send " + bad + " a.prn 2>err.txt"), 2);
+    EXPECT_NE(ReadFileBytes("err.txt").find("zvxlab help send"), std::string::npos)
+        << ReadFileBytes("err.txt");
+  }
 }
 
 // A named pipe is sent as its writer gives it, to the writer's end; with no

@@ -1,4 +1,4 @@
-// zvxlab send [--port N] FILE...: sends files unchanged through Pulse, with a
+// zvxlab send [--port N|--to TARGET] FILE...: sends files unchanged through Pulse, with a
 // progress bar on a terminal; Ctrl-C presses Cancel.
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "code_meaning.h"
+#include "port_choice.h"
 #include "subcommands.h"
 #include "zvxlab.h"
 
@@ -183,16 +184,17 @@ std::string SendFile(const std::string& path) {
 }  // namespace
 
 void AddSend(CLI::App& app, int& status) {
-  auto port = std::make_shared<int>(1);
+  auto port = std::make_shared<PortChoice>();
   auto files = std::make_shared<std::vector<std::string>>();
   CLI::App* sub = app.add_subcommand("send", "Send files unchanged to a port (Ctrl-C cancels)");
-  sub->add_option("--port", *port, "Port 0 (capture file), 1-3 (LPT1-3) or 4-6 (COM1-3)")
-      ->check(CLI::Range(0, 6));
+  AddPortOptions(sub, *port);
   sub->add_option("FILE", *files, "Files to send, one after the other")->required();
   sub->callback([port, files, &status] {
     CancelOnInterrupt interrupt;
-    if (const int r = OpenPort(*port); r != 0) {
-      std::fprintf(stderr, "zvxlab send: port %d: %s\n", *port, CodeMeaning(r).c_str());
+    NameJobAfter(files->front());
+    if (const int r = OpenChosenPort(*port); r != 0) {
+      std::fprintf(stderr, "zvxlab send: %s: %s\n", ChosenPortName(*port).c_str(),
+                   CodeMeaning(r).c_str());
       status = 1;
       return;
     }
