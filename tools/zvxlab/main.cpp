@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "man_page.h"
 #include "subcommands.h"
 #include "zvxlab.h"
 
@@ -38,12 +39,17 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   // At most one; none is a usage error below, an unknown one an extra argument.
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", kVersion);
+  // Hidden: the build writes the manual pages with it.
+  std::string manDir;
+  app.add_option("--man", manDir, "Write the manual pages into DIR")->group("");
   int status = 0;
   for (const auto add :
        {zvx::tool::AddPreview, zvx::tool::AddCheck, zvx::tool::AddCodes, zvx::tool::AddSend,
         zvx::tool::AddPorts, zvx::tool::AddCopies, zvx::tool::AddEmulate, zvx::tool::AddHelp}) {
     add(app, status);
   }
+  // After the subcommands, which would take it for theirs.
+  app.footer("Run 'zvxlab help CMD' for the help of a subcommand.");
   // --help and --version are 0; every other parse error is a usage error (2).
   try {
     app.parse(argc, argv);
@@ -52,6 +58,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   } catch (const CLI::ParseError& e) {
     return UsageError(app, e.what());
   }
+  if (!manDir.empty()) return zvx::tool::WriteManPages(app, manDir);
   if (app.get_subcommands().empty()) return UsageError(app, "a subcommand is required");
   return status;
 }
