@@ -201,7 +201,7 @@ TEST_F(ToolTerminalTest, CopiesRewritesTheJob) {
   // Nothing left beside it: no capture file, no scratch directory.
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
   WriteFileBytes("plain.prn", "N\r\n");
-  EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 1);
+  EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 3);
   EXPECT_NE(ReadFileBytes("err.txt").find("-1100"), std::string::npos);
 }
 

@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "code_meaning.h"
+#include "port_choice.h"
+#include "read_job.h"
 #include "subcommands.h"
 #include "zvxlab.h"
 
@@ -43,6 +45,12 @@ int ChangeCopiesOf(const fs::path& job, int copies, int port) {
   return r;
 }
 
+// A job that cannot be read or is no stored job, as against a failed rewrite.
+bool IsUnreadableJob(int code) {
+  return code == ZVX_E_FILE_NOT_OPENED || code == ZVX_E_TOO_LONG_OR_NO_JOB_MARKER ||
+         code == ZVX_E_NO_COPIES_MARKER;
+}
+
 }  // namespace
 
 void AddCopies(CLI::App& app, int& status) {
@@ -52,15 +60,18 @@ void AddCopies(CLI::App& app, int& status) {
   CLI::App* sub = app.add_subcommand("copies", "Put a new copy count into a stored job file");
   sub->add_option("JOB", *job, "The job file (\"#BD#\", \"#CP#\", the count)")->required();
   sub->add_option("N", *copies, "The new copy count")->required();
-  sub->add_option("--port", *port, "Open this port (0-6) for the rewrite instead of a scratch one")
-      ->check(CLI::Range(0, 6));
+  sub->add_option("--port", *port,
+                  "Open this port (0-6, or capture, lpt1-lpt3, com1-com3) for the rewrite instead "
+                  "of a scratch one")
+      ->type_name("N|NAME")
+      ->transform(PortName());
   sub->callback([job, copies, port, &status] {
     std::error_code ec;
     const fs::path path = fs::absolute(*job, ec);
     const int r = ChangeCopiesOf(ec ? fs::path(*job) : path, *copies, *port);
     if (r != 0) {
       std::fprintf(stderr, "zvxlab copies: %s: %s\n", job->c_str(), CodeMeaning(r).c_str());
-      status = 1;
+      status = IsUnreadableJob(r) ? kUnreadable : 1;
     }
   });
 }
