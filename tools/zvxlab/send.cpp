@@ -243,9 +243,12 @@ void AddSend(CLI::App& app, int& status) {
     CancelOnInterrupt interrupt;
     NameJobAfter(files->front());
     if (const int r = OpenChosenPort(*port); r != 0) {
+      // Ctrl-C ends a wait for the port (its retries, a connection being made).
+      const bool interrupted = g_interrupted.load();
       std::fprintf(stderr, "zvxlab send: %s: %s\n", ChosenPortName(*port).c_str(),
-                   CodeMeaning(r).c_str());
-      status = 1;
+                   interrupted ? "cancelled before the port opened: nothing was sent"
+                               : CodeMeaning(r).c_str());
+      status = interrupted ? kInterrupted : 1;
       return;
     }
     Sent sent;
