@@ -50,8 +50,9 @@ extern "C" {
 /* Opens port 0 (capture file "PBuffi.txt" in the current directory, emptied),
  * 1..3 (LPT1..LPT3) or 4..6 (COM1..COM3, 9600 baud 8N1, no handshaking).
  * 0, or -4000 (already open), -1005 (bad number), -1001 (the port cannot be
- * opened and the user gave up, or it is held by another program; while
- * another OpenPort waits in its retry prompt, after one attempt),
+ * opened: missing, refused or held by another program, GetErrDetail says
+ * why; or its retry was given up; while another OpenPort waits in its retry
+ * prompt, after one attempt),
  * -1010..-1013 (serial set-up),
  * -1019..-1028 (resources; register -1). Every port is opened for this
  * process alone. On Linux the capture file is never another user's: one that
