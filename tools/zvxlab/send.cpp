@@ -205,7 +205,7 @@ Failure SendFile(const std::string& path, Sent* sent) {
       sent->bytes += static_cast<std::uint64_t>(written);
       sent->maybe = r == ZVX_E_CANCELLED ? n : 0;
       if (g_interrupted.load()) return ends(kInterrupted, "");
-      if (r != 0) return ends(1, CodeMeaning(r));
+      if (r != 0) return ends(1, FailureText(r));
       bar.Update(done);
     }
   }
@@ -247,7 +247,7 @@ void AddSend(CLI::App& app, int& status) {
       const bool interrupted = g_interrupted.load();
       std::fprintf(stderr, "zvxlab send: %s: %s\n", ChosenPortName(*port).c_str(),
                    interrupted ? "cancelled before the port opened: nothing was sent"
-                               : CodeMeaning(r).c_str());
+                               : FailureText(r).c_str());
       status = interrupted ? kInterrupted : 1;
       return;
     }
