@@ -144,11 +144,11 @@ TEST_F(ToolTerminalTest, SendReachesThePortNamedOrTheTargetGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     TcpListener printer;
-    const std::string env = c.variable ? std::string(c.variable) + "=tcp://" + printer.Address()
-                                       : "ZVXLAB_LPT1=/dev/full";
-    const std::string to = c.variable ? "" : printer.Address();
-    ASSERT_EQ(Shell(env + " " + Tool() + " send " + c.args + to + " a.prn 2>err.txt"), 0)
-        << ReadFileBytes("err.txt");
+    // --to over LPT1's own target, which would refuse every byte.
+    std::string command = c.variable ? std::string(c.variable) + "=tcp://" + printer.Address()
+                                     : std::string("ZVXLAB_LPT1=/dev/full");
+    command += " " + Tool() + " send " + c.args + (c.variable ? "" : printer.Address());
+    ASSERT_EQ(Shell(command + " a.prn 2>err.txt"), 0) << ReadFileBytes("err.txt");
     EXPECT_SAME_BYTES(printer.Received(), "N\r\nW1\r\n");
   }
   ASSERT_EQ(Shell(Tool() + " send --port CAPTURE a.prn"), 0);

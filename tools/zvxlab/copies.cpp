@@ -55,7 +55,7 @@ Failure ChangeCopiesOf(const fs::path& job, int copies, int port) {
   const fs::path previous = fs::current_path();
   fs::current_path(scratch);
   const int r = OpenPort(0);
-  const Failure failure = r == 0 ? RewriteAndClose(job, copies) : Failed(r);
+  Failure failure = r == 0 ? RewriteAndClose(job, copies) : Failed(r);
   std::error_code ec;
   fs::current_path(previous, ec);
   fs::remove_all(scratch, ec);
