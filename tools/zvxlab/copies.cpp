@@ -46,7 +46,7 @@ std::string ChangeCopiesOf(const fs::path& job, int copies, int port) {
   const fs::path previous = fs::current_path();
   fs::current_path(scratch);
   const int r = OpenPort(0);
-  const std::string failure = r == 0 ? RewriteAndClose(job, copies) : FailureText(r);
+  std::string failure = r == 0 ? RewriteAndClose(job, copies) : FailureText(r);
   std::error_code ec;
   fs::current_path(previous, ec);
   fs::remove_all(scratch, ec);
