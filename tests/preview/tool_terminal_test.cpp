@@ -113,8 +113,11 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
   EXPECT_EQ(Shell("ZVXLAB_LPT1=/dev/null " + Tool() + " send folder 2>err.txt"), 1);
   EXPECT_EQ(ReadFileBytes("err.txt"),
             "zvxlab send: folder: read failed after 0 bytes: Is a directory\n");
+  // The library's failures with their reason.
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
-  EXPECT_NE(ReadFileBytes("err.txt").find("port 1: -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos);
+  const std::string refused = ReadFileBytes("err.txt");
+  EXPECT_EQ(refused.rfind("zvxlab send: port 1: -1001 ZVX_E_OPEN_GAVE_UP: ", 0), 0u) << refused;
+  EXPECT_TRUE(refused.ends_with(" \u2014 tcp://127.0.0.1:1: Connection refused\n")) << refused;
 }
 
 // A named pipe is sent as its writer gives it, to the writer's end; with no
@@ -160,6 +163,11 @@ TEST_F(ToolTerminalTest, CopiesRewritesTheJob) {
   WriteFileBytes("plain.prn", "N\r\n");
   EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 1);
   EXPECT_NE(ReadFileBytes("err.txt").find("-1100"), std::string::npos);
+  EXPECT_EQ(Shell(Tool() + " copies missing.prn 2 2>err.txt"), 1);
+  const std::string missing = ReadFileBytes("err.txt");
+  EXPECT_EQ(missing.rfind("zvxlab copies: missing.prn: -2222 ZVX_E_FILE_NOT_OPENED: ", 0), 0u)
+      << missing;
+  EXPECT_TRUE(missing.ends_with("/missing.prn: No such file or directory\n")) << missing;
 }
 
 }  // namespace
