@@ -15,8 +15,13 @@ struct CallNote {
   char failure[kTextSize] = {};  // "where: why", or empty
   std::uint64_t sent = 0;        // bytes the call's sends put out
   bool sendFailed = false;       // a send of the call ended short
+  std::uint32_t notes = 0;       // failures noted so far, for "anything new?"
 
-  void Begin() { *this = CallNote{}; }
+  void Begin() {
+    failure[0] = '\0';
+    sent = 0;
+    sendFailed = false;
+  }
   // "where: why", or `why` alone when `where` is null or empty; cut to fit.
   void NoteFailure(const char* where, const char* why);
 };

@@ -1,10 +1,10 @@
 // The last failure in words (GetErrDetail): each reason a port does not open
 // names the target and the system's reason, as the failure log does; a
-// connection that ends mid-job says how many bytes went out; a file that
-// cannot be read or written names the file; a newer failure without a reason
-// of its own gives its code's text; the text is copied out by the buffer
-// rules of the other Linux exports and never torn while another thread
-// records.
+// connection that ends mid-job says how many bytes went out, a send the
+// stall limit cancelled says it was the stall; a file that cannot be read or
+// written names the file; a newer failure without a reason of its own gives
+// its code's text; the text is copied out by the buffer rules of the other
+// Linux exports and never torn while another thread records.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -114,6 +114,26 @@ TEST_F(ErrDetailTest, ConnectionEndedMidJobCountsTheBytesSent) {
   }
 }
 
+// A printer that stops reading: the stall limit's Cancel is no user's, and
+// the detail says so.
+TEST_F(ErrDetailTest, StallLimitCancelSaysItWasTheStall) {
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
+  TcpListener printer(TcpListener::Mode::kStopReading);
+  const std::string value = "tcp://" + printer.Address();
+  ScopedEnv target("ZVXLAB_LPT1", value);
+  test::WriteFileBytes(Dir() / "job.prn", std::string(16 << 20, 'x'));
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_LT(OurSendFile("job.prn", 0), 0);
+  const std::string detail = Detail();
+  EXPECT_TRUE(std::regex_match(
+      detail,
+      std::regex(value + ": took no byte for 1 s, so the stall limit \\(ZVXLAB_STALL_SECONDS\\) "
+                         "cancelled the send \\(after [1-9][0-9]* bytes\\)")))
+      << detail;
+  EXPECT_NE(Logged().find("WriteFile: " + value + ": took no byte for 1 s"), std::string::npos);
+  ClosePort();
+}
+
 // The file functions name the file and the reason, in the detail and the log;
 // OurSendFile and ChangeCopies leave the register as it was, the download
 // records its code.
@@ -190,6 +210,11 @@ TEST_F(ErrDetailTest, TextIsCutToTheBufferAndAlwaysEnded) {
 TEST_F(ErrDetailTest, ReaderNeverSeesATornText) {
   const std::string a = "tpc://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa: unknown kind of port target";
   const std::string b = "zzz://b: unknown kind of port target";
+  auto failWith = [&a](int i) {
+    ScopedEnv target("ZVXLAB_LPT1", i % 2 ? "zzz://b" : a.substr(0, a.find(':', 4)));
+    EXPECT_EQ(OpenPort(1), ZVX_E_OPEN_GAVE_UP);
+  };
+  failWith(0);
   std::atomic<bool> done{false};
   std::atomic<int> bad{0};
   std::thread reader([&] {
@@ -197,13 +222,10 @@ TEST_F(ErrDetailTest, ReaderNeverSeesATornText) {
     while (!done.load()) {
       GetErrDetail(buf, sizeof buf);
       const std::string seen = buf;
-      if (seen != a && seen != b && seen != zvx_result_text(0)) bad.fetch_add(1);
+      if (seen != a && seen != b) bad.fetch_add(1);
     }
   });
-  for (int i = 0; i < 2000; ++i) {
-    ScopedEnv target("ZVXLAB_LPT1", i % 2 ? "zzz://b" : a.substr(0, a.find(':', 4)));
-    EXPECT_EQ(OpenPort(1), ZVX_E_OPEN_GAVE_UP);
-  }
+  for (int i = 1; i < 2000; ++i) failWith(i);
   done.store(true);
   reader.join();
   EXPECT_EQ(bad.load(), 0);

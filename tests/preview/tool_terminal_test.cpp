@@ -122,9 +122,9 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
   // A port that does not open: the port, the code, the target tried and the system's reason.
   const std::string refused = ReadFileBytes("err.txt");
-  EXPECT_NE(refused.find("zvxlab send: port 1 (LPT1): -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos)
+  EXPECT_EQ(refused.rfind("zvxlab send: port 1 (LPT1): -1001 ZVX_E_OPEN_GAVE_UP: ", 0), 0u)
       << refused;
-  EXPECT_NE(refused.find("tcp://127.0.0.1:1: Connection refused\n"), std::string::npos) << refused;
+  EXPECT_TRUE(refused.ends_with(" \u2014 tcp://127.0.0.1:1: Connection refused\n")) << refused;
 }
 
 // --port by number or name (any case) reaches that port's target, --to a
@@ -206,6 +206,11 @@ TEST_F(ToolTerminalTest, CopiesRewritesTheJob) {
   WriteFileBytes("plain.prn", "N\r\n");
   EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 3);
   EXPECT_NE(ReadFileBytes("err.txt").find("-1100"), std::string::npos);
+  EXPECT_EQ(Shell(Tool() + " copies missing.prn 2 2>err.txt"), 3);
+  const std::string missing = ReadFileBytes("err.txt");
+  EXPECT_EQ(missing.rfind("zvxlab copies: missing.prn: -2222 ZVX_E_FILE_NOT_OPENED: ", 0), 0u)
+      << missing;
+  EXPECT_TRUE(missing.ends_with("/missing.prn: No such file or directory\n")) << missing;
 }
 
 }  // namespace
