@@ -79,10 +79,9 @@ ports, previews and checks labels, and emulates a printer.")
 endif()
 
 # ---- what every Debian package gets, whatever its component ---------------------
-# Each component the build installs (new ones too: their package names are
-# set above) gets /usr/share/doc/PACKAGE/copyright (machine-readable, from
-# LICENSE) and changelog.Debian.gz (from cmake/debian/changelog, whose latest
-# entry gives the Debian revision). CPack strips the binaries and puts their
+# Each component the build installs gets /usr/share/doc/PACKAGE/copyright
+# (machine-readable, from LICENSE) and changelog.Debian.gz (from
+# cmake/debian/changelog, whose latest entry gives the Debian revision). CPack strips the binaries and puts their
 # debug symbols in PACKAGE-dbgsym (a .ddeb beside the .deb), as
 # /usr/lib/debug/.build-id/XX/REST.debug, where debuggers look for them (the
 # linux preset builds RelWithDebInfo: optimised, with debug information).
@@ -125,17 +124,22 @@ License: Expat
   execute_process(COMMAND gzip -9n -c ${ZVX_DEB_CHANGELOG}
                   OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
 
-  get_cmake_property(ZVX_COMPONENTS COMPONENTS)
-  foreach(component IN LISTS ZVX_COMPONENTS)
-    # The package's name as CPack makes it.
-    string(TOUPPER ${component} upper)
-    set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
-    if(NOT package)
-      set(package ${CPACK_PACKAGE_NAME}-${component})
-    endif()
-    string(TOLOWER ${package} package)
-    install(FILES ${ZVX_DEB_DOCS} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
-            COMPONENT ${component})
-  endforeach()
+  # At the end of the top-level directory, so that every component and
+  # package name is known, wherever it is set.
+  function(zvx_install_deb_docs)
+    get_cmake_property(components COMPONENTS)
+    foreach(component IN LISTS components)
+      # The package's name as CPack makes it.
+      string(TOUPPER ${component} upper)
+      set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+      if(NOT package)
+        set(package ${CPACK_PACKAGE_NAME}-${component})
+      endif()
+      string(TOLOWER ${package} package)
+      install(FILES ${ZVX_DEB_DOCS} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+              COMPONENT ${component})
+    endforeach()
+  endfunction()
+  cmake_language(DEFER CALL zvx_install_deb_docs)
 endif()
 include(CPack)
