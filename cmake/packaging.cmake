@@ -85,6 +85,7 @@ endif()
 # debug symbols in PACKAGE-dbgsym (a .ddeb beside the .deb), as
 # /usr/lib/debug/.build-id/XX/REST.debug, where debuggers look for them (the
 # linux preset builds RelWithDebInfo: optimised, with debug information).
+# CPACK_STRIP_FILES stays off: it would strip them before they are taken out.
 if(NOT WIN32)
   set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
   list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/dbgsym.cmake)
