@@ -17,7 +17,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   int status = 0;
   for (const auto add :
        {zvx::tool::AddPreview, zvx::tool::AddCheck, zvx::tool::AddCodes, zvx::tool::AddSend,
-        zvx::tool::AddPorts, zvx::tool::AddCopies, zvx::tool::AddEmulate}) {
+        zvx::tool::AddPorts, zvx::tool::AddCopies, zvx::tool::AddEmulate, zvx::tool::AddPrint}) {
     add(app, status);
   }
   // A usage error is status 2 whichever of CLI11's errors it is; --help is 0.
