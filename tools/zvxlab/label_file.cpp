@@ -70,14 +70,14 @@ class Maker {
         return Problem{"/label/" + PointerStep(name), "label", "unknown member " + Quoted(name)};
     }
     for (const Part& step : SetupSteps())
-      if (auto p = Step(step, label, "/label", "label", out)) return p;
+      if (auto p = Step(step, label, "/label", "label", !step.always, out)) return p;
 
     if (!root.contains("fields")) return Problem{"", "", "missing required member \"fields\""};
     const Json& fields = root["fields"];
     if (!fields.is_array()) return Problem{"/fields", "fields", "must be an array of fields"};
     for (std::size_t i = 0; i < fields.size(); ++i)
       if (auto p = Field(fields[i], i, out)) return p;
-    return Step(PrintStep(), root, "", "", out);
+    return Step(PrintStep(), root, "", "", false, out);
   }
 
  private:
@@ -107,14 +107,14 @@ class Maker {
     for (const auto& [name, value] : members.items())
       if (!Has(*part, name))
         return Problem{at + "/" + PointerStep(name), named, "unknown member " + Quoted(name)};
-    return Step(*part, members, at, named, out);
+    return Step(*part, members, at, named, false, out);
   }
 
   // One call of `part` with its members from `in` (the object at `pointer`);
-  // a setup step that is not always sent only when one of them is given.
+  // `whenGiven`: only when one of them is given.
   std::optional<Problem> Step(const Part& part, const Json& in, const std::string& pointer,
-                              const std::string& where, Label* out) {
-    if (!part.always) {
+                              const std::string& where, bool whenGiven, Label* out) {
+    if (whenGiven) {
       bool given = false;
       for (const Member& m : part.members) given = given || in.contains(m.name);
       if (!given) return std::nullopt;

@@ -262,12 +262,10 @@ const Part kSetupSteps[] = {
      [](const Args& a) { return ZVX_SetDirection(a.Char("direction")); }},
 };
 
-const Part kPrintStep = {"print", "ZVX_PrintLabel", kPrint,
-                         [](const Args& a) {
+const Part kPrintStep = {"print", "ZVX_PrintLabel", kPrint, [](const Args& a) {
                            return ZVX_PrintLabel(static_cast<unsigned>(a.Int("sets")),
                                                  static_cast<unsigned>(a.Int("copies")));
-                         },
-                         true};
+                         }};
 
 }  // namespace
 
