@@ -343,14 +343,14 @@ TEST_F(LabelTest, BadInputIsRefusedNamingFileLineAndFieldAndNothingIsSent) {
 TEST_F(LabelTest, APortOrABuilderThatFailsEndsThePrintWithStatus1) {
   WriteFileBytes("label.json", Label(R"({"text": {"x": 1, "y": 2, "data": "a"}})"));
   std::string err;
-  EXPECT_EQ(RunTool("print label.json --port 1", nullptr, &err,
+  EXPECT_EQ(RunTool("print label.json --port lpt1", nullptr, &err,
                     "ZVXLAB_STALL_SECONDS=1 ZVXLAB_LPT1=/dev/full"),
             1);
   EXPECT_NE(err.find("zvxlab print: label.json:2: label: ZVX_ClearBuffer: -3047"),
             std::string::npos)
       << err;
-  EXPECT_EQ(RunTool("print label.json --port 1", nullptr, &err, "ZVXLAB_LPT1=no/such/dir/lp"), 1);
-  EXPECT_NE(err.find("zvxlab print: port 1: -1001"), std::string::npos) << err;
+  EXPECT_EQ(RunTool("print label.json --to no/such/dir/lp", nullptr, &err), 1);
+  EXPECT_NE(err.find("zvxlab print: no/such/dir/lp: -1001"), std::string::npos) << err;
 }
 
 TEST_F(LabelTest, TheExampleOfTheDocsPrintsPreviewsAndChecksClean) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "code_meaning.h"
+#include "environment_help.h"
 #include "label_build.h"
 #include "label_input.h"
+#include "port_choice.h"
 #include "read_job.h"
 #include "subcommands.h"
 #include "zvxlab.h"
@@ -21,7 +23,7 @@ namespace {
 struct PrintArgs {
   std::string label;
   LabelRequest request;
-  int port = 1;
+  PortChoice port;
 };
 
 int RunPrint(const PrintArgs& a) {
@@ -32,8 +34,10 @@ int RunPrint(const PrintArgs& a) {
     std::fprintf(stderr, "zvxlab print: %s\n", error.c_str());
     return kUnreadable;
   }
-  if (const int r = OpenPort(a.port); r != 0) {
-    std::fprintf(stderr, "zvxlab print: port %d: %s\n", a.port, CodeMeaning(r).c_str());
+  NameJobAfter(a.label);
+  if (const int r = OpenChosenPort(a.port); r != 0) {
+    std::fprintf(stderr, "zvxlab print: %s: %s\n", ChosenPortName(a.port).c_str(),
+                 CodeMeaning(r).c_str());
     return 1;
   }
   error = BuildLabels(file, labels);
@@ -49,14 +53,12 @@ void AddPrint(CLI::App& app, int& status) {
   auto args = std::make_shared<PrintArgs>();
   CLI::App* sub = app.add_subcommand(
       "print", "Print the labels a label file (JSON) describes, through the library's builders");
-  sub->add_option("LABEL", args->label, "The label file (docs/label.schema.json)")->required();
+  sub->add_option("LABEL", args->label,
+                  "The label file: JSON, its format in label.schema.json (share/zvxlab)")
+      ->required();
   AddLabelOptions(sub, args->request);
-  sub->add_option("--port", args->port, "Port 0 (capture file), 1-3 (LPT1-3) or 4-6 (COM1-3)")
-      ->check(CLI::Range(0, 6))
-      ->capture_default_str();
-  sub->footer(
-      "Exit status: 0 printed, 1 the port or a builder failed, 2 a usage error, 3 a label or "
-      "CSV file that cannot be read or is not valid (nothing is sent).");
+  AddPortOptions(sub, args->port);
+  sub->footer(EnvironmentHelp());
   sub->callback([args, &status] { status = RunPrint(*args); });
 }
 
