@@ -65,7 +65,7 @@ std::string Label(const std::string& fields, const std::string& setup = "\"width
 using LabelTest = TempDirTest;
 
 TEST_F(LabelTest, EachPartSendsWhatItsBuilderSends) {
-  WriteFileBytes("logo.pcx", std::string("\x0a\x05\x01\x01 not really a picture", 26));
+  WriteFileBytes("logo.pcx", std::string("\x0a\x05\x01\x01") + " not really a picture");
   const std::string logo = fs::absolute("logo.pcx").string();
   struct Case {
     const char* name;
@@ -365,6 +365,11 @@ TEST_F(LabelTest, TheExampleOfTheDocsPrintsPreviewsAndChecksClean) {
   EXPECT_EQ(RunTool("print " + example + " --port 0 --var order=42 --var dock=7", nullptr, &err), 0)
       << err;
   EXPECT_NE(ReadFileBytes("PBuffi.txt").find("\"ORDER-42\""), std::string::npos);
+  // README.md shows the message of a placeholder without its value, run
+  // from the source folder.
+  EXPECT_EQ(RunTool("print " + example + " --var order=42", nullptr, &err), 3);
+  const std::string shown = "zvxlab print: docs/label-example.json" + err.substr(err.find(':', 14));
+  EXPECT_NE(ReadFileBytes(ZVX_SOURCE_DIR "/README.md").find(shown), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ class Reader : public nlohmann::json_sax<Json> {
   const std::string& Error() const { return error_; }
 
  private:
-  struct Open_ {
+  struct OpenValue {
     Json* value;
     std::string pointer;
   };
@@ -152,7 +152,7 @@ class Reader : public nlohmann::json_sax<Json> {
   const char** read_;
   JsonWithLines* out_;
   std::vector<std::size_t> lineEnds_;
-  std::vector<Open_> open_;
+  std::vector<OpenValue> open_;
   std::string key_;
   std::string error_;
 };

@@ -10,6 +10,8 @@
 namespace zvx::tool {
 
 struct JsonWithLines {
+  // Not noexcept: making the document may run out of memory.
+  JsonWithLines() noexcept(false) = default;
   nlohmann::ordered_json root;  // members in the order the file gives them
   // The line (from 1) of each member's name and each array element's value,
   // by JSON pointer ("/fields/2/barcode/x").

@@ -230,7 +230,7 @@ class Maker {
         }
         if (value.is_string() && text.size() == 1 &&
             ((text[0] >= 'A' && text[0] <= 'Z') || text[0] == 'a')) {
-          arg->number = text[0];
+          arg->number = static_cast<unsigned char>(text[0]);
           return "";
         }
         return "a font is 1 to 5 or a letter A to Z or a";
