@@ -50,8 +50,9 @@ extern "C" {
 /* Opens port 0 (capture file "PBuffi.txt" in the current directory, emptied),
  * 1..3 (LPT1..LPT3) or 4..6 (COM1..COM3, 9600 baud 8N1, no handshaking).
  * 0, or -4000 (already open), -1005 (bad number), -1001 (the port cannot be
- * opened and the user gave up, or it is held by another program; while
- * another OpenPort waits in its retry prompt, after one attempt),
+ * opened: missing, refused or held by another program, GetErrDetail says
+ * why; or its retry was given up; while another OpenPort waits in its retry
+ * prompt, after one attempt),
  * -1010..-1013 (serial set-up),
  * -1019..-1028 (resources; register -1). Every port is opened for this
  * process alone. On Linux the capture file is never another user's: one that
@@ -82,6 +83,13 @@ ZVX_API int ZVX_CALL ProbePort(int port, char* where, int whereSize, char* why, 
  * device id. Writes up to `size` bytes (NUL-terminated); returns the size the
  * whole list needs, NUL included. */
 ZVX_API int ZVX_CALL ListUsbPrinters(char* list, int size);
+/* The failure whose code GetErrState gives, in words: the target tried and
+ * the system's reason ("tcp://127.0.0.1:9: Connection refused"), for a send
+ * also the bytes that went out first; the code's own text when it has no
+ * detail. Writes up to `size` bytes (NUL-terminated; nothing when size <= 0
+ * or text is NULL); returns the size the whole text needs, NUL included.
+ * Takes no lock of the library: it answers at once from any thread. */
+ZVX_API int ZVX_CALL GetErrDetail(char* text, int size);
 #endif
 
 /* ---- command builders --------------------------------------------------------- */

@@ -19,6 +19,8 @@ packages=(
   libpoppler-glib-dev librsvg2-dev
   clang clang-tidy libclang-rt-dev
   libcups2-dev cups cups-daemon cups-client socat tmux
+  # the tool's manual pages, rendered in its tests
+  groff-base man-db
   # packaging and the consumers of the installed library
   dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
   # the label files of the tests and docs checked against docs/label.schema.json

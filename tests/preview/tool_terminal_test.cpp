@@ -120,8 +120,11 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
   EXPECT_EQ(ReadFileBytes("err.txt"), "zvxlab send: folder: cannot read: a directory\n");
   EXPECT_SAME_BYTES(ReadFileBytes("printer.bin"), "");
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
-  EXPECT_NE(ReadFileBytes("err.txt").find("port 1 (LPT1): -1001 ZVX_E_OPEN_GAVE_UP"),
-            std::string::npos);
+  // A port that does not open: the port, the code, the target tried and the system's reason.
+  const std::string refused = ReadFileBytes("err.txt");
+  EXPECT_NE(refused.find("zvxlab send: port 1 (LPT1): -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos)
+      << refused;
+  EXPECT_NE(refused.find("tcp://127.0.0.1:1: Connection refused\n"), std::string::npos) << refused;
 }
 
 // --port by number or name (any case) reaches that port's target, --to a
@@ -141,11 +144,11 @@ TEST_F(ToolTerminalTest, SendReachesThePortNamedOrTheTargetGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     TcpListener printer;
-    const std::string env = c.variable ? std::string(c.variable) + "=tcp://" + printer.Address()
-                                       : "ZVXLAB_LPT1=/dev/full";
-    const std::string to = c.variable ? "" : printer.Address();
-    ASSERT_EQ(Shell(env + " " + Tool() + " send " + c.args + to + " a.prn 2>err.txt"), 0)
-        << ReadFileBytes("err.txt");
+    // --to over LPT1's own target, which would refuse every byte.
+    std::string command = c.variable ? std::string(c.variable) + "=tcp://" + printer.Address()
+                                     : std::string("ZVXLAB_LPT1=/dev/full");
+    command += " " + Tool() + " send " + c.args + (c.variable ? "" : printer.Address());
+    ASSERT_EQ(Shell(command + " a.prn 2>err.txt"), 0) << ReadFileBytes("err.txt");
     EXPECT_SAME_BYTES(printer.Received(), "N\r\nW1\r\n");
   }
   ASSERT_EQ(Shell(Tool() + " send --port CAPTURE a.prn"), 0);
@@ -201,7 +204,7 @@ TEST_F(ToolTerminalTest, CopiesRewritesTheJob) {
   // Nothing left beside it: no capture file, no scratch directory.
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
   WriteFileBytes("plain.prn", "N\r\n");
-  EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 1);
+  EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 3);
   EXPECT_NE(ReadFileBytes("err.txt").find("-1100"), std::string::npos);
 }
 

@@ -2,17 +2,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "listed.h"
 #include "subcommands.h"
 
 namespace zvx::tool {
-
-CLI::App* Shown(CLI::App& app, const std::string& name) {
-  const std::vector<CLI::App*> found = app.get_subcommands(
-      [&name](CLI::App* sub) { return sub->get_name() == name && !sub->get_group().empty(); });
-  return found.empty() ? nullptr : found.front();
-}
 
 void AddHelp(CLI::App& app, int& status) {
   auto command = std::make_shared<std::string>();
@@ -20,14 +14,14 @@ void AddHelp(CLI::App& app, int& status) {
   sub->add_option("CMD", *command, "A subcommand")
       ->check(CLI::Validator(
           [&app](const std::string& name) -> std::string {
-            return Shown(app, name) ? "" : name + " is not a subcommand";
+            return ListedCommand(app, name) ? "" : name + " is not a subcommand";
           },
           "", "subcommand"));
   sub->callback([&app, command, &status] {
     // Formatted as though given alone: app.help() would show this subcommand's help.
     std::cout << (command->empty() ? app.get_formatter()->make_help(&app, app.get_name(),
                                                                     CLI::AppFormatMode::Normal)
-                                   : Shown(app, *command)->help(app.get_name()));
+                                   : ListedCommand(app, *command)->help(app.get_name()));
     status = 0;
   });
 }

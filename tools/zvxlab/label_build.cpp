@@ -28,7 +28,7 @@ std::string BuildLabels(const LabelFile& file, const std::vector<Label>& labels)
       if (const int r = call.part->call(call.args); r != 0) {
         return file.path + ":" + std::to_string(call.line) + ": " +
                (call.where.empty() ? "" : call.where + ": ") + std::string(call.part->builder) +
-               ": " + CodeMeaning(r);
+               ": " + FailureText(r);
       }
     }
   }
@@ -52,7 +52,7 @@ bool CaptureLabels(const LabelFile& file, const std::vector<Label>& labels,
   if (ec) {
     *error = scratch + ": " + ec.message();
   } else if (const int r = OpenPort(0); r != 0) {
-    *error = "the capture file: " + CodeMeaning(r);
+    *error = "the capture file: " + FailureText(r);
   } else {
     *error = BuildLabels(file, labels);
     ClosePort();

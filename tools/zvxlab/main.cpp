@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "completion.h"
 #include "man_page.h"
 #include "subcommands.h"
 #include "zvxlab.h"
@@ -39,9 +40,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   // At most one; none is a usage error below, an unknown one an extra argument.
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", kVersion);
-  // Hidden: the build writes the manual pages with it.
+  // Hidden: the build writes the manual pages and the completion with them.
   std::string manDir;
+  std::string completion;
   app.add_option("--man", manDir, "Write the manual pages into DIR")->group("");
+  app.add_option("--bash-completion", completion, "Write the bash completion to FILE")->group("");
   int status = 0;
   for (const auto add : {zvx::tool::AddPreview, zvx::tool::AddCheck, zvx::tool::AddCodes,
                          zvx::tool::AddSend, zvx::tool::AddPorts, zvx::tool::AddCopies,
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     return UsageError(app, e.what());
   }
   if (!manDir.empty()) return zvx::tool::WriteManPages(app, manDir);
+  if (!completion.empty()) return zvx::tool::WriteCompletion(app, completion);
   if (app.get_subcommands().empty()) return UsageError(app, "a subcommand is required");
   return status;
 }

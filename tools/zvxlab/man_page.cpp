@@ -1,15 +1,13 @@
 #include "man_page.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "environment_help.h"
+#include "listed.h"
+#include "text_file.h"
 
 namespace zvx::tool {
 
@@ -39,20 +37,13 @@ std::string Roff(const std::string& text) {
 std::string Bold(const std::string& text) { return "\\fB" + Roff(text) + "\\fR"; }
 std::string Italic(const std::string& text) { return "\\fI" + Roff(text) + "\\fR"; }
 
-// The subcommands a page is made for: those the help lists, but help itself.
+// The subcommands a page is made for: those the help lists, but help itself
+// (zvxlab(1) says what it does).
 std::vector<CLI::App*> Commands(CLI::App& app) {
-  return app.get_subcommands(
-      [](CLI::App* sub) { return !sub->get_group().empty() && sub->get_name() != "help"; });
+  std::vector<CLI::App*> commands = ListedCommands(app);
+  std::erase_if(commands, [](const CLI::App* sub) { return sub->get_name() == "help"; });
+  return commands;
 }
-
-// The options the help shows, but --help.
-std::vector<CLI::Option*> Shown(CLI::App& sub) {
-  return sub.get_options(
-      [&sub](CLI::Option* o) { return !o->get_group().empty() && o != sub.get_help_ptr(); });
-}
-
-bool IsFlag(const CLI::Option* o) { return o->get_expected_max() == 0; }
-bool Repeats(const CLI::Option* o) { return o->get_items_expected_max() > 1; }
 
 // "--port N|NAME" in the synopsis; "FILE..." for a positional.
 std::string Usage(const CLI::Option* o) {
@@ -139,7 +130,7 @@ void WriteCommandPage(std::ostream& out, CLI::App& app, CLI::App& sub) {
   const ManText* text = ManTextOf(name);
   WriteHeading(out, "zvxlab-" + name, sub.get_description());
   out << ".SH SYNOPSIS\n" << Bold("zvxlab " + name);
-  const std::vector<CLI::Option*> options = Shown(sub);
+  const std::vector<CLI::Option*> options = ListedOptions(sub);
   for (const CLI::Option* o : options) {
     if (!o->get_positional()) out << "\n" << Usage(o);
   }
@@ -155,12 +146,15 @@ void WriteCommandPage(std::ostream& out, CLI::App& app, CLI::App& sub) {
   for (const CLI::Option* o : options) {
     if (!o->get_positional()) WriteOption(out, o);
   }
-  // A footer other than the variables (below) is the help's own detail.
-  if (const std::string footer = sub.get_footer(); !footer.empty() && footer != EnvironmentHelp()) {
-    out << ".SH DETAILS\n.nf\n" << Roff(footer) << "\n.fi\n";
-  }
+  // The footer but the variables (ENVIRONMENT, below) is the help's own detail.
+  std::string footer = sub.get_footer();
+  const std::size_t variables = footer.find(EnvironmentHelp());
+  if (variables != std::string::npos) footer.erase(variables, EnvironmentHelp().size());
+  while (!footer.empty() && std::isspace(static_cast<unsigned char>(footer.back())))
+    footer.pop_back();
+  if (!footer.empty()) out << ".SH DETAILS\n.nf\n" << Roff(footer) << "\n.fi\n";
   if (text) WriteExitStatus(out, text->exitStatus);
-  if (text ? text->environment : sub.get_footer() == EnvironmentHelp()) WriteEnvironment(out);
+  if (text ? text->environment : variables != std::string::npos) WriteEnvironment(out);
   WriteSeeAlso(out, app, name);
 }
 
@@ -175,7 +169,7 @@ void WriteToolPage(std::ostream& out, CLI::App& app) {
       << ".SH DESCRIPTION\n";
   WriteParagraphs(out, text->description);
   out << ".SH COMMANDS\n";
-  for (CLI::App* sub : app.get_subcommands([](CLI::App* s) { return !s->get_group().empty(); })) {
+  for (CLI::App* sub : ListedCommands(app)) {
     const bool paged = sub->get_name() != "help";
     out << ".TP\n"
         << Bold(sub->get_name()) << "\n"
@@ -187,27 +181,16 @@ void WriteToolPage(std::ostream& out, CLI::App& app) {
   WriteSeeAlso(out, app, "");
 }
 
-bool WritePage(const std::string& path, const std::string& page) {
-  errno = 0;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << page;
-  file.close();
-  if (file) return true;
-  std::fprintf(stderr, "zvxlab: %s cannot be written: %s\n", path.c_str(),
-               errno ? std::strerror(errno) : "the write failed");
-  return false;
-}
-
 }  // namespace
 
 int WriteManPages(CLI::App& app, const std::string& dir) {
   std::ostringstream tool;
   WriteToolPage(tool, app);
-  if (!WritePage(dir + "/zvxlab.1", tool.str())) return 1;
+  if (!WriteTextFile(dir + "/zvxlab.1", tool.str())) return 1;
   for (CLI::App* sub : Commands(app)) {
     std::ostringstream page;
     WriteCommandPage(page, app, *sub);
-    if (!WritePage(dir + "/zvxlab-" + sub->get_name() + ".1", page.str())) return 1;
+    if (!WriteTextFile(dir + "/zvxlab-" + sub->get_name() + ".1", page.str())) return 1;
   }
   return 0;
 }

@@ -28,7 +28,26 @@ std::optional<int> PortNumber(const std::string& text) {
   return std::nullopt;
 }
 
+// "{capture,lpt1,...}", as CLI::IsMember lists its values: the help and the
+// completion show them.
+std::string NameList() {
+  std::string list;
+  for (const char* name : kPortNames) list += (list.empty() ? "{" : ",") + std::string(name);
+  return list + "}";
+}
+
 }  // namespace
+
+CLI::Validator PortName() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        const std::optional<int> number = PortNumber(value);
+        if (!number) return value + " is not a port: 0-6, capture, lpt1-lpt3 or com1-com3";
+        value = std::to_string(*number);
+        return "";
+      },
+      NameList(), "port");
+}
 
 void AddPortOptions(CLI::App* sub, PortChoice& choice) {
   CLI::Option* port =
@@ -36,14 +55,7 @@ void AddPortOptions(CLI::App* sub, PortChoice& choice) {
                       "The port: 0 or capture (the capture file PBuffi.txt), 1-3 or lpt1-lpt3, "
                       "4-6 or com1-com3")
           ->type_name("N|NAME")
-          ->transform(CLI::Validator(
-              [](std::string& value) -> std::string {
-                const std::optional<int> number = PortNumber(value);
-                if (!number) return value + " is not a port: 0-6, capture, lpt1-lpt3 or com1-com3";
-                value = std::to_string(*number);
-                return "";
-              },
-              "", "port"))
+          ->transform(PortName())
           ->capture_default_str();
   sub->add_option("--to", choice.target,
                   "A target instead of a port: tcp://HOST:PORT, cups://QUEUE, usblp:SERIAL, a "

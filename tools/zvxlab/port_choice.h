@@ -13,6 +13,9 @@ struct PortChoice {
   std::string target;  // --to: opened through a port of its own; "" for --port
 };
 
+// Turns a port's number or name (any case) into its number; refuses the rest.
+CLI::Validator PortName();
+
 // Adds --port and --to to `sub`; each excludes the other.
 void AddPortOptions(CLI::App* sub, PortChoice& choice);
 

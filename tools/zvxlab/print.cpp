@@ -37,7 +37,7 @@ int RunPrint(const PrintArgs& a) {
   NameJobAfter(a.label);
   if (const int r = OpenChosenPort(a.port); r != 0) {
     std::fprintf(stderr, "zvxlab print: %s: %s\n", ChosenPortName(a.port).c_str(),
-                 CodeMeaning(r).c_str());
+                 FailureText(r).c_str());
     return 1;
   }
   error = BuildLabels(file, labels);

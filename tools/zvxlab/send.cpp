@@ -205,7 +205,7 @@ Failure SendFile(const std::string& path, Sent* sent) {
       sent->bytes += static_cast<std::uint64_t>(written);
       sent->maybe = r == ZVX_E_CANCELLED ? n : 0;
       if (g_interrupted.load()) return ends(kInterrupted, "");
-      if (r != 0) return ends(1, CodeMeaning(r));
+      if (r != 0) return ends(1, FailureText(r));
       bar.Update(done);
     }
   }
@@ -243,9 +243,12 @@ void AddSend(CLI::App& app, int& status) {
     CancelOnInterrupt interrupt;
     NameJobAfter(files->front());
     if (const int r = OpenChosenPort(*port); r != 0) {
+      // Ctrl-C ends a wait for the port (its retries, a connection being made).
+      const bool interrupted = g_interrupted.load();
       std::fprintf(stderr, "zvxlab send: %s: %s\n", ChosenPortName(*port).c_str(),
-                   CodeMeaning(r).c_str());
-      status = 1;
+                   interrupted ? "cancelled before the port opened: nothing was sent"
+                               : FailureText(r).c_str());
+      status = interrupted ? kInterrupted : 1;
       return;
     }
     Sent sent;

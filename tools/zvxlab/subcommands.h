@@ -4,7 +4,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <string>
 
 namespace zvx::tool {
 
@@ -17,9 +16,5 @@ void AddCopies(CLI::App& app, int& status);
 void AddEmulate(CLI::App& app, int& status);
 void AddPrint(CLI::App& app, int& status);
 void AddHelp(CLI::App& app, int& status);
-
-// The subcommand of `app` named `name` that its help lists (none hidden);
-// nullptr when there is none.
-CLI::App* Shown(CLI::App& app, const std::string& name);
 
 }  // namespace zvx::tool
