@@ -166,9 +166,20 @@ TEST_F(LabelTest, EachPartSendsWhatItsBuilderSends) {
               ZVX_SetCoordinateOrigin(0, 9);
               ZVX_PrintLabel(1, 1);
             }));
-  files.insert(files.end(), {"setup.json", "bare.json"});
+  // An image's path is taken from the label file's folder, not the current one.
+  fs::create_directory("art");
+  fs::rename("logo.pcx", "art/logo.pcx");
+  WriteFileBytes("art/label.json", Label(R"({"image": {"x": 7, "y": 8, "path": "logo.pcx"}})"));
+  EXPECT_EQ(ToolSends("art/label.json"), CallsSend([] {
+              ZVX_ClearBuffer();
+              ZVX_SetLabelWidth(400);
+              ZVX_PrintPCX(7, 8, fs::absolute("art/logo.pcx").c_str());
+              ZVX_PrintLabel(1, 1);
+            }));
+  files.insert(files.end(), {"setup.json", "bare.json", "art/label.json"});
+  const std::vector<bool> verdicts = SchemaAccepts(files);
   for (std::size_t i = 0; i < files.size(); ++i)
-    EXPECT_TRUE(SchemaAccepts(files)[i]) << files[i] << " fails the schema";
+    EXPECT_TRUE(verdicts[i]) << files[i] << " fails the schema";
 }
 
 TEST_F(LabelTest, PlaceholdersTakeTheirValuesFromVarsAndFromEachCsvRow) {
