@@ -82,6 +82,13 @@ ZVX_API int ZVX_CALL ProbePort(int port, char* where, int whereSize, char* why, 
  * device id. Writes up to `size` bytes (NUL-terminated); returns the size the
  * whole list needs, NUL included. */
 ZVX_API int ZVX_CALL ListUsbPrinters(char* list, int size);
+/* The failure whose code GetErrState gives, in words: the target tried and
+ * the system's reason ("tcp://127.0.0.1:9: Connection refused"), for a send
+ * also the bytes that went out first; the code's own text when it has no
+ * detail. Writes up to `size` bytes (NUL-terminated; nothing when size <= 0
+ * or text is NULL); returns the size the whole text needs, NUL included.
+ * Takes no lock of the library: it answers at once from any thread. */
+ZVX_API int ZVX_CALL GetErrDetail(char* text, int size);
 #endif
 
 /* ---- command builders --------------------------------------------------------- */
