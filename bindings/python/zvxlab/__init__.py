@@ -430,13 +430,13 @@ _PROBE_TEXT = 4096
 
 def probe_port(port: int, *, check: Optional[bool] = None) -> Probe:
     """ProbePort (Linux): where port 1..6 points and whether it can be reached
-    now, sending nothing. One that cannot raises ZvxError with the reason as
-    its ``detail`` (unless check is False)."""
+    now, sending nothing. One that cannot raises ZvxError, its ``detail``
+    the target and the reason (unless check is False)."""
     where, why = ctypes.create_string_buffer(_PROBE_TEXT), ctypes.create_string_buffer(_PROBE_TEXT)
     result = _run(False, "ProbePort", (port, where, len(where), why, len(why)))
     probe = Probe(result, where.value.decode(encoding(), "replace"), why.value.decode(encoding(), "replace"))
     if (_CHECK if check is None else check) and result != 0:
-        raise ZvxError(result, "ProbePort", probe.why)
+        raise ZvxError(result, "ProbePort", "%s: %s" % (probe.where, probe.why))
     return probe
 
 
