@@ -60,6 +60,8 @@ else()
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS libzvxpreview${PROJECT_VERSION_MAJOR})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/python3-zvxlab/postinst
+                                                ${CMAKE_CURRENT_LIST_DIR}/python3-zvxlab/prerm)
   set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
   set(CPACK_COMPONENT_PYTHON_DESCRIPTION "${PROJECT_DESCRIPTION} (the Python package zvxlab)")
 endif()
