@@ -150,8 +150,11 @@ PYTHON_NAMES = {
 # one: by argument name wherever it appears, and by (function, argument).
 NAME_DEFAULTS = {"rotation": "0", "hMultiplier": "1", "vMultiplier": "1", "style": '"N"', "reserved": "0"}
 CALL_DEFAULTS = {
-    ("ZVX_PrintLabel", "p2"): "1",
-    ("ZVX_PrintLabelAuto", "p2"): "1",
+    ("ZVX_PrintLabel", "copies"): "1",
+    ("ZVX_PrintLabelAuto", "copies"): "1",
+    # 0: the printer's choice, or chosen to fit the data; a whole symbol, unrotated
+    **{("ZVX_DrawBar2D_Pdf417", a): "0" for a in ("compaction", "moduleWidth", "rows", "columns", "truncated",
+                                                  "orientation")},
     **{("ZVX_DrawTextTrueTypeW", a): "0" for a in ("height", "width", "direction", "weight", "italic",
                                                    "underline", "strikeOut")},
 }
