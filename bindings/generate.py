@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Reads the public headers (zvxlab.h, zvxlab_codes.h) and the printer's
 limits (src/commands/printer_limits.h) and writes what the language bindings
-need from them: every export's signature, the version, the result codes with
-their names and texts, and the longest text of each field.
+need from them: every export's signature and reference (its comment block),
+the version, the result codes with their names and texts, and the longest
+text of each field.
 
-    generate.py python ROOT OUT   the data module of the Python package
+    generate.py python ROOT OUT   the data module of the Python package: the
+                                  calls, typed, with their docstrings
     generate.py csharp ROOT OUT   the DllImport declarations and constants for C#
 
 ROOT is the source tree (or a copy holding those three files). The headers
