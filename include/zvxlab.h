@@ -92,9 +92,10 @@ extern "C" {
  * folder keeps it, OpenPort fails (-1001).
  * @param port the port number, 0..6 (see the table above)
  * @return 0, or -4000 (already open), -1005 (bad number), -1001 (the port
- *   cannot be opened and the user gave up, or it is held by another program;
- *   while another OpenPort waits in its retry prompt, after one attempt),
- *   -1010..-1013 (serial set-up), -1019..-1028 (resources; register -1). */
+ *   cannot be opened: missing, refused or held by another program,
+ *   GetErrDetail says why; or its retry was given up; while another OpenPort
+ *   waits in its retry prompt, after one attempt), -1010..-1013 (serial
+ *   set-up), -1019..-1028 (resources; register -1). */
 ZVX_API int ZVX_CALL OpenPort(int port);
 /** Closes the connection; records -1 in the error register on every call. */
 ZVX_API void ZVX_CALL ClosePort(void);
