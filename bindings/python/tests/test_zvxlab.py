@@ -7,9 +7,12 @@ import builtins
 import ctypes
 import os
 import pathlib
+import re
 import socket
+import struct
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -205,6 +208,33 @@ def test_a_failure_says_what_failed_and_why(capture):
     with pytest.raises(zvxlab.ZvxError) as e:
         zvxlab.clear_buffer()
     assert e.value.detail == e.value.text
+
+
+@pytest.mark.parametrize("reset", [False, True], ids=["closed", "reset"])
+def test_a_printer_that_drops_the_connection_fails_the_send_with_the_bytes_counted(capture, monkeypatch,
+                                                                                  reset):
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(1)
+
+    def drop():
+        conn, _ = server.accept()
+        conn.recv(1024)
+        if reset:
+            conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        conn.close()
+
+    threading.Thread(target=drop, daemon=True).start()
+    target = "tcp://127.0.0.1:%d" % server.getsockname()[1]
+    monkeypatch.setenv("ZVXLAB_LPT1", target)
+    with open("job.prn", "wb") as f:
+        f.truncate(8 << 20)
+    with zvxlab.connect(1) as p, pytest.raises(zvxlab.ZvxError) as e:
+        p.send_file("job.prn")
+    server.close()
+    assert (e.value.code, e.value.function) == (zvxlab.ZVX_E_CONNECTION_CLOSED, "OurSendFile")
+    sent = re.fullmatch(re.escape(target) + r": .* \(after (\d+) bytes\)", e.value.detail)
+    assert sent and 0 < int(sent.group(1)) < 8 << 20, e.value.detail
 
 
 def test_a_star_import_hides_no_builtin():
