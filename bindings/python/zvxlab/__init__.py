@@ -289,6 +289,7 @@ class _Interrupts:
         os.set_blocking(self.write, False)
         self.calling = False
         self.forward = -1  # the descriptor we stood in for: it gets every byte too
+        self.pid = os.getpid()  # a child made by fork has no watching thread: it makes its own
         threading.Thread(target=self.watch, name="zvxlab Ctrl-C", daemon=True).start()
 
     def watch(self) -> None:
@@ -332,7 +333,7 @@ def _call(name: str, fn: Callable[..., Any], args: Sequence[Any]) -> Any:
     if (sys.platform == "win32" or name in _AT_ONCE or threading.current_thread() is not threading.main_thread()
             or signal.getsignal(signal.SIGINT) is not signal.default_int_handler):
         return fn(*args)
-    if _interrupts is None:
+    if _interrupts is None or _interrupts.pid != os.getpid():
         _interrupts = _Interrupts()
     return _interrupts.call(fn, args)
 
@@ -398,7 +399,7 @@ def open_port(port: int = 0, *, check: Optional[bool] = None) -> int:
 
 
 def close_port() -> None:
-    """ClosePort: closes the connection (nothing open: nothing to do)."""
+    """ClosePort: closes the connection; records -1 in the error register."""
     _run(False, "ClosePort", ())
 
 
