@@ -190,17 +190,14 @@ def test_the_sample_prints_what_the_c_sample_prints():
                     sys.executable, str(SAMPLE)], check=True)
 
 
-def test_a_failure_says_what_failed_and_why(capture):
+def test_a_failure_says_what_failed_and_why(capture, monkeypatch):
     # A TCP port nobody listens on: the open's detail names the target and the system's reason.
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         target = "tcp://127.0.0.1:%d" % s.getsockname()[1]
-    os.environ["ZVXLAB_LPT1"] = target
-    try:
-        with pytest.raises(zvxlab.ZvxError) as e:
-            zvxlab.connect(1)
-    finally:
-        del os.environ["ZVXLAB_LPT1"]
+    monkeypatch.setenv("ZVXLAB_LPT1", target)
+    with pytest.raises(zvxlab.ZvxError) as e:
+        zvxlab.connect(1)
     assert (e.value.code, e.value.function) == (-1001, "OpenPort")
     assert target in e.value.detail and "refused" in e.value.detail
     assert str(e.value).endswith(": " + e.value.detail) and zvxlab.get_err_detail() == e.value.detail
