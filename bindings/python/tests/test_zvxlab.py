@@ -5,6 +5,7 @@ ZVX_C_SAMPLE (the C sample program), ZVX_SAME_OUTPUT (the comparing script).
 """
 import builtins
 import ctypes
+import inspect
 import os
 import pathlib
 import re
@@ -47,6 +48,15 @@ def test_every_export_is_declared():
         assert getattr(lib, name).argtypes is not None, name
         assert callable(getattr(zvxlab, name)) and callable(getattr(zvxlab, zvxlab.python_name(name)))
     assert lib.ClosePort.restype is None
+
+
+def test_every_call_carries_the_reference_of_each_argument():
+    # The docstrings come from the header's blocks: each argument with its meaning.
+    for name, _, params, _ in zvxlab._api.FUNCTIONS:
+        for doc in (getattr(zvxlab, name).__doc__, getattr(zvxlab, zvxlab.python_name(name)).__doc__):
+            assert not doc.startswith("(no reference)"), name
+        for _, arg in params:
+            assert re.search(r"^    %s: \S" % arg, inspect.getdoc(getattr(zvxlab, name)), re.M), (name, arg)
 
 
 @pytest.mark.parametrize("code, name", [
