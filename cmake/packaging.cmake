@@ -76,6 +76,21 @@ and the documents of the library's behaviour.")
 ${ZVX_DEB_ABOUT}
 This package holds the zvxlab tool: it sends jobs to a port, lists the
 ports, previews and checks labels, and emulates a printer.")
+
+  # The Python package: Python alone, loading libzvxlab.so.1 (and the
+  # preview's library where that is installed); compiled on install.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zvxlab)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS libzvxpreview${PROJECT_VERSION_MAJOR})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/python3-zvxlab/postinst
+                                                ${CMAKE_CURRENT_LIST_DIR}/debian/python3-zvxlab/prerm)
+  set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION "label printer library for Python
+${ZVX_DEB_ABOUT}
+This package holds the Python package zvxlab: the library's calls with
+their arguments' names, results raised as exceptions, type hints.")
 endif()
 
 # ---- what every Debian package gets, whatever its component ---------------------

@@ -12,6 +12,8 @@ packages=(
   wine wine64 wine32:i386
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fontconfig fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   xvfb python3 python3-pil
+  # the Python package's type check
+  mypy
   libzint-dev zint libpng-dev zlib1g-dev libcairo2-dev libcli11-dev libzxing-dev nlohmann-json3-dev
   # the emulator's web page, and the browser its test drives
   libcpp-httplib-dev chromium

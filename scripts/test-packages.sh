@@ -123,6 +123,11 @@ done
 for route in find_package pkg-config; do
   bash tests/consumers/consume.sh "$route" "$root" "$build" system
 done
+# The Python package, imported from its installed copy, writes a label.
+if [[ " ${packages[*]} " == *" python3-zvxlab "* ]]; then
+  depends_on python3-zvxlab "python3" "libzvxlab1 "
+  bash tests/consumers/python-installed.sh /usr/bin/python3 || fail "the installed Python package fails"
+fi
 if [[ " ${packages[*]} " == *" zvxlab-tools "* ]]; then
   [[ $(zvxlab codes -4000) == "-4000 ZVX_E_ALREADY_OPEN"* ]] || { echo "the installed zvxlab tool fails"; exit 1; }
 fi

@@ -124,7 +124,7 @@ TEST_F(CupsPortTest, JobReachesThePrinterByteForByte) {
     EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), 0);
     EXPECT_EQ(OurSendFile("job.prn", 0), 0);
     ClosePort();
-    expected += "N\r\n" + block + file;
+    expected.append("N\r\n").append(block).append(file);
     const std::string got = printer_.Received(i + 1);
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
