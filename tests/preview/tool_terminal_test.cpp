@@ -206,6 +206,11 @@ TEST_F(ToolTerminalTest, CopiesRewritesTheJob) {
   WriteFileBytes("plain.prn", "N\r\n");
   EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 3);
   EXPECT_NE(ReadFileBytes("err.txt").find("-1100"), std::string::npos);
+  EXPECT_EQ(Shell(Tool() + " copies missing.prn 2 2>err.txt"), 3);
+  const std::string missing = ReadFileBytes("err.txt");
+  EXPECT_EQ(missing.rfind("zvxlab copies: missing.prn: -2222 ZVX_E_FILE_NOT_OPENED: ", 0), 0u)
+      << missing;
+  EXPECT_TRUE(missing.ends_with("/missing.prn: No such file or directory\n")) << missing;
 }
 
 }  // namespace
