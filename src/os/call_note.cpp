@@ -5,6 +5,7 @@
 namespace zvx::os {
 
 void CallNote::NoteFailure(const char* where, const char* why) {
+  ++notes;
   if (!why) why = "";
   if (where && *where) {
     std::snprintf(failure, sizeof failure, "%s: %s", where, why);

@@ -15,6 +15,7 @@ struct CallNote {
   char failure[kTextSize] = {};  // "where: why", or empty
   std::uint64_t sent = 0;        // bytes the call's sends put out
   bool sendFailed = false;       // a send of the call ended short
+  std::uint32_t notes = 0;       // failures noted so far, for "anything new?"
 
   void Begin() {
     failure[0] = '\0';

@@ -114,6 +114,26 @@ TEST_F(ErrDetailTest, ConnectionEndedMidJobCountsTheBytesSent) {
   }
 }
 
+// A printer that stops reading: the stall limit's Cancel is no user's, and
+// the detail says so.
+TEST_F(ErrDetailTest, StallLimitCancelSaysItWasTheStall) {
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
+  TcpListener printer(TcpListener::Mode::kStopReading);
+  const std::string value = "tcp://" + printer.Address();
+  ScopedEnv target("ZVXLAB_LPT1", value);
+  test::WriteFileBytes(Dir() / "job.prn", std::string(16 << 20, 'x'));
+  ASSERT_EQ(OpenPort(1), 0);
+  EXPECT_LT(OurSendFile("job.prn", 0), 0);
+  const std::string detail = Detail();
+  EXPECT_TRUE(std::regex_match(
+      detail,
+      std::regex(value + ": took no byte for 1 s, so the stall limit \\(ZVXLAB_STALL_SECONDS\\) "
+                         "cancelled the send \\(after [1-9][0-9]* bytes\\)")))
+      << detail;
+  EXPECT_NE(Logged().find("WriteFile: " + value + ": took no byte for 1 s"), std::string::npos);
+  ClosePort();
+}
+
 // The file functions name the file and the reason, in the detail and the log;
 // OurSendFile and ChangeCopies leave the register as it was, the download
 // records its code.

@@ -22,6 +22,9 @@ void CloseThread(ThreadObject* t);
 void TransferBegins();
 void TransferProgress();
 void TransferEnds();
+// The stall limit in seconds when the watcher pressed Cancel because the
+// transfer took no byte for that long, else 0.
+long StalledAfter();
 // A port opened: the next failed open starts a new series of retry prompts.
 void EndRetrySeries();
 

@@ -65,6 +65,9 @@ struct DialogState {
   // The stall clock: running while a transfer waits for its device.
   bool transferRunning = false;
   Clock::time_point lastProgress;
+  // The stall limit in seconds when it pressed Cancel during the transfer
+  // (0: it did not).
+  long stalledAfter = 0;
   // The series of open-retry prompts of one OpenPort.
   bool retrySeries = false;
   Clock::time_point retryUntil;
@@ -136,6 +139,7 @@ bool NextMessage(std::unique_lock<std::mutex>& lock, VirtualWindow* win,
     const bool stallWatch = win->watcher && stallLimit.count() > 0 && s.transferRunning;
     if (stallWatch && now >= s.lastProgress + stallLimit) {
       s.transferRunning = false;  // one press per stall
+      s.stalledAfter = static_cast<long>(stallLimit.count());
       *out = {DialogMsg::kCommand, kWatchCancelButtonId, 0};
       return true;
     }
@@ -272,6 +276,7 @@ void TransferBegins() {
   std::lock_guard lock(s.mutex);
   if (s.transferRunning) return;
   s.transferRunning = true;
+  s.stalledAfter = 0;
   s.lastProgress = Clock::now();
   s.cv.notify_all();
 }
@@ -279,6 +284,11 @@ void TransferBegins() {
 void TransferProgress() {
   std::lock_guard lock(State().mutex);
   State().lastProgress = Clock::now();
+}
+
+long StalledAfter() {
+  std::lock_guard lock(State().mutex);
+  return State().stalledAfter;
 }
 
 void TransferEnds() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "os/os.h"
 #include "os/posix/ports/target.h"
@@ -15,6 +16,7 @@ struct Port {
   // points the driver at it before the target writes.
   Driver driver;
   std::unique_ptr<Target> target;
+  std::string name;  // the target's value, as the log names it
   // A serial port name whose target is neither a terminal nor a regular file
   // (a TCP connection, a queue, a pipe, a USB printer): its line settings
   // are kept, not applied, so that the port is set up as a line is.

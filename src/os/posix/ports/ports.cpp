@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "os/call_note.h"
 #include "os/posix/kernel/objects.h"
 #include "os/posix/ports/port.h"
 #include "os/posix/ports/probe.h"
@@ -55,6 +56,18 @@ std::uint64_t WriteBudgetMs(const Port& port, std::uint32_t size) {
   return std::uint64_t{t.WriteTotalTimeoutMultiplier} * size + t.WriteTotalTimeoutConstant;
 }
 
+// A write cut by the watcher's Cancel of a stall says so, in the log and as
+// the call's failure.
+void NoteStall(const Port& port) try {
+  const long seconds = StalledAfter();
+  if (seconds == 0) return;
+  LogMessage("WriteFile", port.name.c_str(),
+             ("took no byte for " + std::to_string(seconds) +
+              " s, so the stall limit (ZVXLAB_STALL_SECONDS) cancelled the send")
+                 .c_str());
+} catch (...) {  // no memory for the message: the cancel code says enough
+}
+
 }  // namespace
 
 void PortDeleter::operator()(Port* p) const { delete p; }
@@ -77,6 +90,7 @@ Err OpenPort(const char* name, Disposition disp, Handle* out) try {
     return err;
   }
   port.target = std::move(opened.target);
+  port.name = target;
   port.keepsLine = how.serial && port.target->Type() == TargetType::kOther;
   EndRetrySeries();
   *out = ToHandle(f.release());
@@ -98,8 +112,11 @@ Err WriteFile(Handle h, const void* data, std::uint32_t size, std::uint32_t* wri
   Port& port = *f->port;
   port.driver.abort = ov->abort;
   std::uint32_t count = 0;
+  const std::uint32_t notes = ThisCall().notes;
   const Err err = port.target->Write(static_cast<const unsigned char*>(data), size,
                                      WriteBudgetMs(port, size), &count);
+  // The target's own reason, where it gave one, says more than the stall.
+  if (count < size && port.driver.Aborted() && ThisCall().notes == notes) NoteStall(port);
   *written = count;
   std::memcpy(ov->native, &count, sizeof count);
   if (IsValid(ov->hEvent)) SetEvent(ov->hEvent);
