@@ -134,13 +134,16 @@ ZVX_API int ZVX_CALL ProbePort(int port, char* where, int whereSize, char* why, 
  * @param size the size of `list` in bytes
  * @return the size the whole list needs, NUL included. */
 ZVX_API int ZVX_CALL ListUsbPrinters(char* list, int size);
-/** The failure whose code GetErrState gives, in words (Linux only).
+/** The last failure in words (Linux only).
  *
- * The target tried and the system's reason ("tcp://127.0.0.1:9: Connection
- * refused"), for a send also the bytes that went out first; the code's own
- * text when it has no detail. Takes no lock of the library: it answers at
- * once from any thread. On Windows there is no such export: zvx_result_text
- * of GetErrState's code says what failed.
+ * The failure of the code GetErrState gives, or of a later one that a call
+ * returned without recording it (OpenPort, OurSendFile, ChangeCopies): the
+ * target or file tried and the system's reason ("tcp://127.0.0.1:9:
+ * Connection refused"), for a send also the bytes that went out first ("...
+ * (after 1048576 bytes)"); the code's own text when the failure has no
+ * detail. Any call that records a code replaces it (ClosePort too). Takes no
+ * lock of the library: it answers at once from any thread. On Windows there
+ * is no such export: zvx_result_text of the code says what failed.
  * @param text receives the detail: up to `size` bytes, NUL-terminated
  *   (nothing when size <= 0 or text is NULL)
  * @param size the size of `text` in bytes
