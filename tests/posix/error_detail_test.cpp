@@ -1,10 +1,10 @@
 // The last failure in words (GetErrDetail): each reason a port does not open
 // names the target and the system's reason, as the failure log does; a
-// connection that ends mid-job says how many bytes went out; a file that
-// cannot be read or written names the file; a newer failure without a reason
-// of its own gives its code's text; the text is copied out by the buffer
-// rules of the other Linux exports and never torn while another thread
-// records.
+// connection that ends mid-job says how many bytes went out, a send the
+// stall limit cancelled says it was the stall; a file that cannot be read or
+// written names the file; a newer failure without a reason of its own gives
+// its code's text; the text is copied out by the buffer rules of the other
+// Linux exports and never torn while another thread records.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
