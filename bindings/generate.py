@@ -139,6 +139,20 @@ CSHARP_TYPES = {"int": "int", "unsigned int": "uint", "char": "byte", "const cha
                 "const void*": "byte[]", "char*": "byte[]", "void": "void"}
 
 
+# A Connection's methods where the export's own spelling is wrong or reads
+# badly: the method by this name as well, beside the one with the export's
+# spelling (the same names as the Python package's).
+CSHARP_NAMES = {
+    "ZVX_EnableFlASH": "EnableFlash",
+    "ZVX_DisableFLASH": "DisableFlash",
+    "ZVX_PrintConfigunation": "PrintConfiguration",
+    "ZVX_DrawBar2D_Pdf417": "DrawPdf417",
+    "ZVX_DrawTextTrueTypeW": "DrawTrueTypeText",
+    "OurSendFile": "SendFile",
+    "SetPCComPort": "SetComPort",
+}
+
+
 def _csharp_string(text):
     return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
 
@@ -204,11 +218,14 @@ def csharp_source(api):
                 values.append("Zvxlab.Font(%s, %s)" % (_csharp_string(name), a))
             else:
                 values.append(a)
-        method = name[4:] if name.startswith("ZVX_") else name
-        out.append("        /// <summary>%s, its arguments checked; throws for a result other than 0 when"
-                   " the connection checks.</summary>" % name)
-        out.append("        public int %s(%s) =>" % (method, params))
-        out.append("            Done(%s, Zvxlab.%s(%s));" % (_csharp_string(name), name, ", ".join(values)))
+        methods = [name[4:] if name.startswith("ZVX_") else name]
+        if name in CSHARP_NAMES:
+            methods.append(CSHARP_NAMES[name])
+        for method in methods:
+            out.append("        /// <summary>%s, its arguments checked; throws for a result other than 0 when"
+                       " the connection checks.</summary>" % name)
+            out.append("        public int %s(%s) =>" % (method, params))
+            out.append("            Done(%s, Zvxlab.%s(%s));" % (_csharp_string(name), name, ", ".join(values)))
     out.append("    }")
     out.append("}")
     return "\n".join(out) + "\n"

@@ -41,6 +41,27 @@ namespace ZvxlabSharp
         /// <summary>What the code means, as zvx_result_text gives it.</summary>
         public static string ResultText(int code) => Lookup(code, 1, FallbackTexts);
 
+        /// <summary>The last failure in words, as GetErrDetail gives it: for the code
+        /// GetErrState holds, the target tried and the system's reason
+        /// ("tcp://127.0.0.1:9: Connection refused"). Where the library has no
+        /// such export (Windows), the code's text.</summary>
+        public static string ErrorDetail()
+        {
+            try
+            {
+                byte[] text = null;
+                for (int size = 0, needed = GetErrDetail(null, 0); needed > size; needed = GetErrDetail(text, size))
+                    text = new byte[size = needed];
+                if (text == null) return "";
+                int end = Array.IndexOf(text, (byte)0);
+                return Encoding.UTF8.GetString(text, 0, end < 0 ? text.Length : end);
+            }
+            catch (EntryPointNotFoundException)
+            {
+                return ResultText(GetErrState());
+            }
+        }
+
         /// <summary>Returns 0, or throws ZvxlabException for any other result.</summary>
         public static int Check(int result, string function = null)
         {
@@ -123,42 +144,67 @@ namespace ZvxlabSharp
         public ZvxlabInputException(string message) : base(message) { }
     }
 
-    /// <summary>A result other than 0, with its name and meaning.</summary>
+    /// <summary>A result other than 0, with its name, its meaning and what failed
+    /// in words (Detail; the meaning again where the library has no detail, as on
+    /// Windows).</summary>
     public class ZvxlabException : Exception
     {
         public int Code { get; }
         public string Name { get; }
         public string Text { get; }
+        public string Detail { get; }
 
         public ZvxlabException(int code, string function = null)
+            : this(code, function, DetailOf(code)) { }
+
+        ZvxlabException(int code, string function, string detail)
             : base((function != null ? function + ": " : "") + code + " " + Zvxlab.ResultName(code) + ": " +
-                   Zvxlab.ResultText(code))
+                   (detail == Zvxlab.ResultText(code) ? detail : Zvxlab.ResultText(code) + ": " + detail))
         {
             Code = code;
             Name = Zvxlab.ResultName(code);
             Text = Zvxlab.ResultText(code);
+            Detail = detail;
         }
+
+        // The library's detail describes the failure its register holds; a code
+        // it did not record (a port-closed code, a stale result) has only its text.
+        static string DetailOf(int code) => Zvxlab.GetErrState() == code ? Zvxlab.ErrorDetail() : Zvxlab.ResultText(code);
     }
 
-    /// <summary>An open port with the library's calls as methods; Dispose closes it (once).</summary>
+    /// <summary>An open port with the library's calls as methods. Dispose closes it
+    /// (once); a connection never disposed is closed when the garbage collector
+    /// finalizes it. The library has one port per process: close a connection's
+    /// port through the connection, not with Zvxlab.ClosePort.</summary>
     public sealed partial class Connection : IDisposable
     {
+        // The port as a handle the runtime releases exactly once: by Dispose, or
+        // by its critical finalizer, which runs even when the connection's own
+        // finalization is cut short.
+        sealed class PortHandle : SafeHandle
+        {
+            public PortHandle() : base(IntPtr.Zero, true) => SetHandle(new IntPtr(1));
+            public override bool IsInvalid => handle == IntPtr.Zero;
+
+            protected override bool ReleaseHandle()
+            {
+                Zvxlab.ClosePort();
+                return true;
+            }
+        }
+
         readonly bool check;
-        bool closed;
+        readonly PortHandle port;
 
         internal Connection(int port, bool check)
         {
             Zvxlab.Check(Zvxlab.OpenPort(port), "OpenPort");
+            this.port = new PortHandle();
             this.check = check;
         }
 
         int Done(string function, int result) => check ? Zvxlab.Check(result, function) : result;
 
-        public void Dispose()
-        {
-            if (closed) return;
-            closed = true;
-            Zvxlab.ClosePort();
-        }
+        public void Dispose() => port.Dispose();
     }
 }

@@ -3,6 +3,7 @@
 using System;
 using System.IO;
 using System.Text;
+using System.Threading;
 using ZvxlabSharp;
 
 static class ZvxlabTests
@@ -33,6 +34,31 @@ static class ZvxlabTests
         Expect(new FileInfo("PBuffi.txt").Length == before && Zvxlab.GetErrState() == 0, "nothing sent: " + message);
     }
 
+    static long CapturedLength() => new FileInfo("PBuffi.txt").Length;
+
+    // What a call through an unchecked connection returns and sends.
+    static (int, string) Sent(Connection c, Func<Connection, int> call)
+    {
+        long before = CapturedLength();
+        int result = call(c);
+        var bytes = File.ReadAllBytes("PBuffi.txt");
+        return (result, Encoding.UTF8.GetString(bytes, (int)before, bytes.Length - (int)before));
+    }
+
+    static ZvxlabException Thrown(Action call, string what)
+    {
+        try
+        {
+            call();
+        }
+        catch (ZvxlabException e)
+        {
+            return e;
+        }
+        Expect(false, what + " throws");
+        return null;
+    }
+
     static int Main()
     {
         var dir = Path.Combine(Path.GetTempPath(), "zvxlab-cs-" + Guid.NewGuid());
@@ -52,26 +78,11 @@ static class ZvxlabTests
                 Expect(Zvxlab.ZVX_DrawText(0, 0, 0, (byte)'A', 1, 1, (byte)'R', "x") == 0, "font A");
                 Expect(Zvxlab.Pulse(new byte[] { 0, 65, 13, 10 }, 4, 0) == 0, "Pulse");
                 Expect(Zvxlab.ZVX_PrintLabel(0, 1) == Zvxlab.ZVX_E_PRINT_LABEL_INVALID, "invalid as a result");
-                try
-                {
-                    Zvxlab.Check(Zvxlab.ZVX_PrintLabel(0, 1), "ZVX_PrintLabel");
-                    Expect(false, "Check throws");
-                }
-                catch (ZvxlabException e)
-                {
-                    Expect(e.Code == -3051 && e.Name == "ZVX_E_PRINT_LABEL_INVALID" &&
-                           e.Message.StartsWith("ZVX_PrintLabel: -3051 ZVX_E_PRINT_LABEL_INVALID: "),
-                           "the exception's code, name and text: " + e.Message);
-                }
-                try
-                {
-                    Zvxlab.Open(0);
-                    Expect(false, "a second Open throws");
-                }
-                catch (ZvxlabException e)
-                {
-                    Expect(e.Code == Zvxlab.ZVX_E_ALREADY_OPEN, "already open");
-                }
+                var invalid = Thrown(() => Zvxlab.Check(Zvxlab.ZVX_PrintLabel(0, 1), "ZVX_PrintLabel"), "Check");
+                Expect(invalid.Code == -3051 && invalid.Name == "ZVX_E_PRINT_LABEL_INVALID" &&
+                       invalid.Message == "ZVX_PrintLabel: -3051 ZVX_E_PRINT_LABEL_INVALID: " + invalid.Text,
+                       "the exception's code, name and text: " + invalid.Message);
+                Expect(Thrown(() => Zvxlab.Open(0), "a second Open").Code == Zvxlab.ZVX_E_ALREADY_OPEN, "already open");
             }
             Expect(Zvxlab.GetErrState() == Zvxlab.ZVX_E_PORT_CLOSED, "Dispose closed the port");
             Expect(Zvxlab.ZVX_ClearBuffer() == Zvxlab.ZVX_E_CLEAR_BUFFER_CLOSED, "no port open after Dispose");
@@ -91,19 +102,55 @@ static class ZvxlabTests
                 Refused(c, () => c.FormDownload(new string('n', 17)), "at most 16");
                 Refused(c, () => c.Pulse(new byte[3], 4, 0), "read 4 bytes from a buffer of 3");
                 Refused(c, () => c.DrawBinGraphics(0, 0, 2, 3, new byte[5]), "read 6 bytes from a buffer of 5");
-                try
-                {
-                    c.PrintLabel(0, 1);
-                    Expect(false, "a checked connection throws");
-                }
-                catch (ZvxlabException e)
-                {
-                    Expect(e.Code == Zvxlab.ZVX_E_PRINT_LABEL_INVALID, "the checked result");
-                }
+                Expect(Thrown(() => c.PrintLabel(0, 1), "a checked connection").Code == Zvxlab.ZVX_E_PRINT_LABEL_INVALID,
+                       "the checked result");
             }
             Environment.SetEnvironmentVariable("ZVXLAB_CODEPAGE", null);
             using (var c = Zvxlab.Open(0, check: false))
+            {
                 Expect(c.PrintLabel(0, 1) == Zvxlab.ZVX_E_PRINT_LABEL_INVALID, "an unchecked connection returns");
+
+                // The corrected names call the same exports as the original spellings.
+                File.WriteAllText("job.prn", "N\r\nW1\r\n");
+                var renamed = new (string Name, Func<Connection, int> Original, Func<Connection, int> Corrected)[]
+                {
+                    ("EnableFlash", k => k.EnableFlASH(), k => k.EnableFlash()),
+                    ("DisableFlash", k => k.DisableFLASH(), k => k.DisableFlash()),
+                    ("PrintConfiguration", k => k.PrintConfigunation(), k => k.PrintConfiguration()),
+                    ("DrawPdf417", k => k.DrawBar2D_Pdf417(1, 2, 100, 50, 0, 0, 0, 6, 0, 0, 0, 0, "P"),
+                     k => k.DrawPdf417(1, 2, 100, 50, 0, 0, 0, 6, 0, 0, 0, 0, "P")),
+                    ("DrawTrueTypeText", k => k.DrawTextTrueTypeW(0, 0, 20, 0, "DejaVu Sans", 0, 400, 0, 0, 0, "T1", "ab"),
+                     k => k.DrawTrueTypeText(0, 0, 20, 0, "DejaVu Sans", 0, 400, 0, 0, 0, "T1", "ab")),
+                    ("SendFile", k => k.OurSendFile("job.prn", 0), k => k.SendFile("job.prn", 0)),
+                    ("SetComPort", k => k.SetPCComPort(9600, 0), k => k.SetComPort(9600, 0)),
+                };
+                foreach (var r in renamed)
+                {
+                    var original = Sent(c, r.Original);
+                    Expect(original.Item2.Length > 0 || original.Item1 != 0, r.Name + ": the original does something");
+                    Expect(Sent(c, r.Corrected).Equals(original), r.Name + " as " + original);
+                }
+            }
+
+            // A connection never disposed still closes its port once collected. Made
+            // on a thread of its own, so that no stack slot of this one keeps it.
+            var leaked = new Thread(() => Zvxlab.Open(0));
+            leaked.Start();
+            leaked.Join();
+            Expect(Zvxlab.OpenPort(0) == Zvxlab.ZVX_E_ALREADY_OPEN, "the leaked connection holds the port");
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            Zvxlab.Open(0).Dispose();
+
+            // The exception names what failed and why; a code the library did not
+            // record (no port open) has only its own text.
+            Environment.SetEnvironmentVariable("ZVXLAB_LPT1", "tpc://x");
+            var refused = Thrown(() => Zvxlab.Open(1), "an unknown kind of target");
+            Expect(refused.Detail.Contains("tpc://x") && refused.Message.EndsWith(": " + refused.Detail) &&
+                   refused.Message.StartsWith("OpenPort: -1001 ZVX_E_"), "the detail: " + refused.Message);
+            Environment.SetEnvironmentVariable("ZVXLAB_LPT1", null);
+            var closed = Thrown(() => Zvxlab.Check(Zvxlab.ZVX_ClearBuffer()), "a closed port");
+            Expect(closed.Detail == closed.Text && Zvxlab.GetErrState() != closed.Code, "no detail of another failure: " + closed.Message);
         }
         finally
         {
