@@ -22,6 +22,8 @@ packages=(
   # packaging and the consumers of the installed library
   dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
   mono-mcs mono-runtime libmono-i18n-west4.0-cil libmono-i18n-cjk4.0-cil lld llvm
+  # packing the C# binding as a NuGet package
+  nuget
 )
 
 missing=()
