@@ -28,9 +28,9 @@ LIMIT = re.compile(r"inline constexpr [\w:]+ (k\w+) = (\d+);")
 LIMITS = {
     ("ZVX_DrawText", "text"): "kMaxQuotedText",
     ("ZVX_DrawBarcode", "data"): "kMaxQuotedText",
-    ("ZVX_DefineVariable", "p4"): "kMaxQuotedText",
-    ("ZVX_DefineCounter", "p4"): "kMaxQuotedText",
-    ("ZVX_DefineCounter", "p5"): "kMaxQuotedText",
+    ("ZVX_DefineVariable", "prompt"): "kMaxQuotedText",
+    ("ZVX_DefineCounter", "step"): "kMaxQuotedText",
+    ("ZVX_DefineCounter", "prompt"): "kMaxQuotedText",
     ("ZVX_DrawBar2D_Pdf417", "data"): "kMaxPdf417Data",
     **{(f, "name"): "kMaxStoredName" for f in ("ZVX_FormDownload", "ZVX_FormDel", "ZVX_ExecForm",
                                                "ZVX_PcxGraphicsDel", "ZVX_PcxGraphicsDownload",

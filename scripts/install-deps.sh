@@ -19,6 +19,8 @@ packages=(
   libpoppler-glib-dev librsvg2-dev
   clang clang-tidy libclang-rt-dev
   libcups2-dev cups cups-daemon cups-client socat tmux
+  # the C reference (HTML and man pages from the headers)
+  doxygen
   # packaging and the consumers of the installed library
   dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
   mono-mcs mono-runtime libmono-i18n-west4.0-cil libmono-i18n-cjk4.0-cil lld llvm
