@@ -38,3 +38,23 @@ if(NOT WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/zvxlab.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
           COMPONENT development)
 endif()
+
+# The Python package (Linux, at top level; component python): its modules and
+# the data module generated from the headers, in Debian's folder of Python 3
+# modules below the prefix.
+if(PROJECT_IS_TOP_LEVEL AND NOT WIN32)
+  find_program(ZVX_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(ZVX_PYTHON NAMES python3 REQUIRED)
+  set(ZVXLAB_PYTHON_DIR lib/python3/dist-packages CACHE STRING "Where the Python package installs, below the prefix")
+  set(ZVX_PY_API ${PROJECT_BINARY_DIR}/python/zvxlab/_api.py)
+  add_custom_command(OUTPUT ${ZVX_PY_API}
+    COMMAND ${ZVX_PYTHON} ${PROJECT_SOURCE_DIR}/bindings/generate.py python ${PROJECT_SOURCE_DIR} ${ZVX_PY_API}
+    DEPENDS ${PROJECT_SOURCE_DIR}/bindings/generate.py ${PROJECT_SOURCE_DIR}/include/zvxlab.h
+            ${PROJECT_SOURCE_DIR}/include/zvxlab_codes.h ${PROJECT_SOURCE_DIR}/src/commands/printer_limits.h
+    VERBATIM)
+  add_custom_target(python_package ALL DEPENDS ${ZVX_PY_API})
+  install(FILES ${ZVX_PY_API} ${PROJECT_SOURCE_DIR}/bindings/python/zvxlab/__init__.py
+                ${PROJECT_SOURCE_DIR}/bindings/python/zvxlab/_preview.py
+                ${PROJECT_SOURCE_DIR}/bindings/python/zvxlab/py.typed
+          DESTINATION ${ZVXLAB_PYTHON_DIR}/zvxlab COMPONENT python)
+endif()

@@ -52,5 +52,17 @@ else()
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
   set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
   set(CPACK_COMPONENT_TOOLS_DESCRIPTION "${PROJECT_DESCRIPTION} (the zvxlab command-line tool)")
+
+  # The Python package: Python alone, loading libzvxlab.so.1 (and the
+  # preview's library where that is installed).
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zvxlab)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS libzvxpreview${PROJECT_VERSION_MAJOR})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/python3-zvxlab/postinst
+                                                ${CMAKE_CURRENT_LIST_DIR}/python3-zvxlab/prerm)
+  set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION "${PROJECT_DESCRIPTION} (the Python package zvxlab)")
 endif()
 include(CPack)

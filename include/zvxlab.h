@@ -65,7 +65,8 @@ extern "C" {
 /* ---- connection and error register ---------------------------------------- */
 
 /** @defgroup zvxlab_connection Connection and error register
- * @brief Opening and closing the one connection, and the last result code.
+ * @brief Opening and closing the one connection, and the last result code
+ * with its detail.
  *
  * | port | opens |
  * |---|---|
@@ -133,12 +134,17 @@ ZVX_API int ZVX_CALL ProbePort(int port, char* where, int whereSize, char* why, 
  * @param size the size of `list` in bytes
  * @return the size the whole list needs, NUL included. */
 ZVX_API int ZVX_CALL ListUsbPrinters(char* list, int size);
-/* The failure whose code GetErrState gives, in words: the target tried and
- * the system's reason ("tcp://127.0.0.1:9: Connection refused"), for a send
- * also the bytes that went out first; the code's own text when it has no
- * detail. Writes up to `size` bytes (NUL-terminated; nothing when size <= 0
- * or text is NULL); returns the size the whole text needs, NUL included.
- * Takes no lock of the library: it answers at once from any thread. */
+/** The failure whose code GetErrState gives, in words (Linux only).
+ *
+ * The target tried and the system's reason ("tcp://127.0.0.1:9: Connection
+ * refused"), for a send also the bytes that went out first; the code's own
+ * text when it has no detail. Takes no lock of the library: it answers at
+ * once from any thread. On Windows there is no such export: zvx_result_text
+ * of GetErrState's code says what failed.
+ * @param text receives the detail: up to `size` bytes, NUL-terminated
+ *   (nothing when size <= 0 or text is NULL)
+ * @param size the size of `text` in bytes
+ * @return the size the whole text needs, NUL included. */
 ZVX_API int ZVX_CALL GetErrDetail(char* text, int size);
 #endif
 

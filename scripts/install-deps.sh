@@ -22,7 +22,7 @@ packages=(
   # the C reference (HTML and man pages from the headers)
   doxygen
   # packaging and the consumers of the installed library
-  dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
+  dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest mypy
   mono-mcs mono-runtime libmono-i18n-west4.0-cil libmono-i18n-cjk4.0-cil lld llvm
   # packing the C# binding as a NuGet package
   nuget

@@ -69,6 +69,11 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-reco
 for route in find_package pkg-config; do
   bash tests/consumers/consume.sh "$route" "$root" "$build" system
 done
+# The Python package, imported from its installed copy, writes a label.
+if [[ " ${packages[*]} " == *" python3-zvxlab "* ]]; then
+  depends_on python3-zvxlab "python3" "libzvxlab1 "
+  bash tests/consumers/python-installed.sh /usr/bin/python3 || { echo "the installed Python package fails"; exit 1; }
+fi
 if [[ " ${packages[*]} " == *" zvxlab-tools "* ]]; then
   [[ $(zvxlab codes -4000) == "-4000 ZVX_E_ALREADY_OPEN"* ]] || { echo "the installed zvxlab tool fails"; exit 1; }
 fi
