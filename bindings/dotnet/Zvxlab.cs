@@ -21,6 +21,8 @@ using System.Text;
 
 namespace ZvxlabSharp
 {
+    /// <summary>The library's exports as they are (results as ints), its result codes,
+    /// and Open for a Connection.</summary>
     public static partial class Zvxlab
     {
         // ZVXLAB.DLL on Windows; Mono on Linux maps it to libzvxlab.so.1
@@ -141,6 +143,7 @@ namespace ZvxlabSharp
     /// <summary>An argument the library would misread or refuse; nothing was sent.</summary>
     public class ZvxlabInputException : ArgumentException
     {
+        /// <summary>Refuses an argument, saying which and why.</summary>
         public ZvxlabInputException(string message) : base(message) { }
     }
 
@@ -149,11 +152,17 @@ namespace ZvxlabSharp
     /// Windows).</summary>
     public class ZvxlabException : Exception
     {
+        /// <summary>The result code.</summary>
         public int Code { get; }
+        /// <summary>The code's name ("ZVX_E_OPEN_GAVE_UP").</summary>
         public string Name { get; }
+        /// <summary>What the code means.</summary>
         public string Text { get; }
+        /// <summary>What failed and why, as ErrorDetail gave it when the exception was made.</summary>
         public string Detail { get; }
 
+        /// <summary>The exception for a result of <paramref name="function"/>, with the
+        /// library's detail when the code is the failure it recorded last.</summary>
         public ZvxlabException(int code, string function = null)
             : this(code, function, DetailOf(code)) { }
 
@@ -205,6 +214,7 @@ namespace ZvxlabSharp
 
         int Done(string function, int result) => check ? Zvxlab.Check(result, function) : result;
 
+        /// <summary>Closes the port (ClosePort), once: later calls do nothing.</summary>
         public void Dispose() => port.Dispose();
     }
 }

@@ -11,7 +11,7 @@ set -euo pipefail
 version=$1 out=$2 root=$3 assembly_dir=$4 library=$5 c_sample=$6
 rm -rf "$out"
 mkdir -p "$out/stage" "$out/home" "$out/unpacked" "$out/consumer"
-cp "$assembly_dir/ZvxlabSharp.dll" "$assembly_dir/ZvxlabSharp.dll.config" "$root/LICENSE" "$out/stage/"
+cp "$assembly_dir"/ZvxlabSharp.{dll,xml,dll.config} "$root/LICENSE" "$out/stage/"
 "$STRIP" --strip-unneeded -o "$out/stage/libzvxlab.so" "$library"
 
 # nuget keeps its settings under HOME: a folder of the test's own.
@@ -25,6 +25,7 @@ expected="LICENSE
 ZvxlabSharp.nuspec
 lib/net45/ZvxlabSharp.dll
 lib/net45/ZvxlabSharp.dll.config
+lib/net45/ZvxlabSharp.xml
 runtimes/linux-x64/native/libzvxlab.so"
 held=$(cd "$out/unpacked" && find . -type f ! -path './_rels/*' ! -path './package/*' ! -name '\[Content_Types\].xml' |
        sed 's|^\./||' | LC_ALL=C sort)
