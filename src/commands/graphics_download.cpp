@@ -26,6 +26,7 @@ int zvx::commands::DownloadPcx(const char* name, const char* path, os::File* ope
   // The length is taken once: the header announces it and exactly that many
   // bytes follow, whatever happens to the file meanwhile.
   if ((!open && !own.Open(path, os::FileMode::kReadShareAll)) || !file.Size(&length)) {
+    os::Api().ReportFailure("ZVX_PcxGraphicsDownload", path, file.Error());
     return transport::RecordResult(ZVX_E_PCX_DOWNLOAD_FILE_NOT_OPENED);
   }
   if (!copy.Valid()) return transport::RecordResult(ZVX_E_PCX_DOWNLOAD_BAD_NAME);
@@ -39,7 +40,13 @@ int zvx::commands::DownloadPcx(const char* name, const char* path, os::File* ope
         return got;
       });
   if (r.send < 0) return transport::RecordResult(ZVX_E_PCX_DOWNLOAD_SEND);
-  if (r.fillFailed) return transport::RecordResult(ZVX_E_PCX_DOWNLOAD_SHORT_FILE);
+  if (r.fillFailed) {
+    // A read that failed says why; a file that shrank has no system error.
+    if (file.Error() != os::kErrSuccess) {
+      os::Api().ReportFailure("ZVX_PcxGraphicsDownload", path, file.Error());
+    }
+    return transport::RecordResult(ZVX_E_PCX_DOWNLOAD_SHORT_FILE);
+  }
   return 0;
 }
 

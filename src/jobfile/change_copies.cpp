@@ -13,6 +13,7 @@
 #include "module/state_guard.h"
 #include "os/file.h"
 #include "transport/connection.h"
+#include "transport/error_detail.h"
 #include "zvxlab.h"
 #include "zvxlab_codes.h"
 
@@ -93,21 +94,33 @@ int ChangeCopiesOf(const char* path, int copies) {
   std::memset(c.commandBuffer, 0, transport::kBufferSize);
   std::memset(c.workBuffer, 0, transport::kBufferSize);
   c.sendLength = 0;
+  const os::OsApi& api = os::Api();
   os::File source;
-  if (!source.Open(path, os::FileMode::kReadExclusive)) return ZVX_E_FILE_NOT_OPENED;
+  if (!source.Open(path, os::FileMode::kReadExclusive)) {
+    api.ReportFailure("ChangeCopies", path, source.Error());
+    return ZVX_E_FILE_NOT_OPENED;
+  }
   os::File temp;
-  if (!temp.Open(kTemporary, os::FileMode::kCreateReadWrite)) return ZVX_E_TEMP_FILE_NOT_CREATED;
+  if (!temp.Open(kTemporary, os::FileMode::kCreateReadWrite)) {
+    api.ReportFailure("ChangeCopies", kTemporary, temp.Error());
+    return ZVX_E_TEMP_FILE_NOT_CREATED;
+  }
   int result = Rewrite(source, temp, copies, c.commandBuffer, c.workBuffer);
   // Without its markers the job stays as it is, and so does "PrnTmp" (empty,
   // or holding "#BD#").
   if (result == ZVX_E_TOO_LONG_OR_NO_JOB_MARKER || result == ZVX_E_NO_COPIES_MARKER) return result;
+  if (result == ZVX_E_FILE_READ) api.ReportFailure("ChangeCopies", path, source.Error());
+  if (result == ZVX_E_TEMP_FILE_WRITE) api.ReportFailure("ChangeCopies", kTemporary, temp.Error());
   source.Close();
   // Still open (and so still ours) while it replaces the job.
-  if (result == 0 && os::Api().ReplaceFile(kTemporary, path) != os::kErrSuccess) {
-    result = ZVX_E_JOB_NOT_REPLACED;
+  if (result == 0) {
+    if (const os::Err err = api.ReplaceFile(kTemporary, path); err != os::kErrSuccess) {
+      api.ReportFailure("ChangeCopies", path, err);
+      result = ZVX_E_JOB_NOT_REPLACED;
+    }
   }
   // After a failure the source is intact; the partial rewrite goes.
-  if (result != 0) os::Api().DeleteFile(kTemporary);
+  if (result != 0) api.DeleteFile(kTemporary);
   return result;
 }
 
@@ -117,5 +130,7 @@ int ChangeCopiesOf(const char* path, int copies) {
 
 extern "C" ZVX_API int ZVX_CALL ChangeCopies(const char* path, int copies) {
   zvx::module::StateGuard guard;
-  return zvx::jobfile::ChangeCopiesOf(path, copies);
+  // Nothing is recorded; a failure's detail names the file and the reason.
+  const int result = zvx::jobfile::ChangeCopiesOf(path, copies);
+  return result == 0 ? 0 : zvx::transport::ReportUnrecorded(result);
 }

@@ -5,6 +5,8 @@
 #include <new>
 #include <thread>
 
+#include "os/call_note.h"
+
 namespace zvx::module {
 
 namespace {
@@ -44,7 +46,11 @@ bool TryLockFor(unsigned ms) {
   return true;
 }
 
-StateGuard::StateGuard() { Lock(); }
+// An outermost call begins its own note of what the system said.
+StateGuard::StateGuard() {
+  if (t_depth == 0) os::ThisCall().Begin();
+  Lock();
+}
 
 StateGuard::~StateGuard() { Unlock(); }
 

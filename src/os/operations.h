@@ -152,6 +152,11 @@
     "never leaving `to` missing, then removes `from`. The new `to` keeps the old one's "          \
     "permissions (and owner where the process may); a read-only `to` is refused (5) and stays; "  \
     "a symbolic link `to` is replaced, the file it named left unchanged. 0 or the error.")       \
+  X(ReportFailure, void, (const char* what, const char* path, Err err), (what, path, err), kNone,  \
+    "Caller's thread; never blocks. A file operation of `what` on `path` failed with `err`: "      \
+    "writes one line \"what: path: the system's reason\" to the failure log (posix: "              \
+    "ZVXLAB_LOG; win32: none) and makes \"path: reason\" the failure of the call under way "       \
+    "(call_note.h).")                                                                              \
   X(GetCurrentDirectory, std::uint32_t, (char* buf, std::uint32_t size), (buf, size), kValue,      \
     "Caller's thread; never blocks. GetCurrentDirectoryA: the length written (without NUL), the "  \
     "length needed (with NUL) when `size` is too small, 0 on failure.")                            \

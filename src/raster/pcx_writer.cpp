@@ -18,6 +18,8 @@ namespace {
 
 // Names tried before the writer gives up on the directory.
 constexpr int kNameAttempts = 64;
+// What the failure log names for the temporary file's failures.
+constexpr char kWhat[] = "ZVX_DrawTextTrueTypeW";
 
 void Put16(std::uint8_t* at, std::uint32_t value) {
   at[0] = static_cast<std::uint8_t>(value);
@@ -74,15 +76,20 @@ bool BuildDirectory(char* path, std::uint32_t size, std::size_t* length) {
 
 // Creates a new file of a name nobody else uses in the current directory,
 // never through anything standing there; `path` receives its full path.
+// A failure is logged with the path (the directory when it is too long).
 bool CreateTemporary(os::File& file, char* path, std::uint32_t size) {
   std::size_t directory = 0;
-  if (!BuildDirectory(path, size, &directory)) return false;
+  if (!BuildDirectory(path, size, &directory)) {
+    os::Api().ReportFailure(kWhat, path, os::kErrFilenameTooLong);
+    return false;
+  }
+  os::Err err = os::kErrSuccess;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     NextName(path + directory);
-    os::Err err = os::kErrSuccess;
     if (file.Open(path, os::FileMode::kCreateNew, &err)) return true;
-    if (err != os::kErrFileExists) return false;
+    if (err != os::kErrFileExists) break;
   }
+  os::Api().ReportFailure(kWhat, path, err);
   return false;
 }
 
@@ -134,6 +141,7 @@ int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, con
   api.Free(buffer);
   // The image travels from the handle it was written through.
   if (result == 0 && !file.Rewind()) result = ZVX_E_PCX_WRITE;
+  if (result == ZVX_E_PCX_WRITE) api.ReportFailure(kWhat, path, file.Error());
   if (result == 0) {
     ZVX_PcxGraphicsDel(name);
     result = commands::DownloadPcx(name, path, &file);

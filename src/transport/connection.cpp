@@ -5,6 +5,7 @@
 
 #include "module/new_object.h"
 #include "module/state_guard.h"
+#include "transport/error_detail.h"
 #include "transport/send.h"
 #include "watch/retry_dialog.h"
 #include "watch/watch_dialog.h"
@@ -250,7 +251,10 @@ void CloseConnection() {
 
 extern "C" ZVX_API int ZVX_CALL OpenPort(int port) {
   zvx::module::StateGuard guard;
-  return zvx::transport::OpenConnection(port);
+  // Its failures leave the register as it was (or -1 from the close after
+  // a failed set-up); their detail says what was tried and why it failed.
+  const int result = zvx::transport::OpenConnection(port);
+  return result == 0 ? 0 : zvx::transport::ReportUnrecorded(result);
 }
 
 extern "C" ZVX_API void ZVX_CALL ClosePort(void) {

@@ -5,6 +5,7 @@
 #include "module/state_guard.h"
 #include "os/file.h"
 #include "transport/connection.h"
+#include "transport/error_detail.h"
 #include "transport/send.h"
 #include "zvxlab.h"
 #include "zvxlab_codes.h"
@@ -35,13 +36,18 @@ extern "C" ZVX_API int ZVX_CALL OurSendFile(const char* path, int /*reserved*/) 
   std::memset(c.commandBuffer, 0, kBufferSize);
   std::memset(c.workBuffer, 0, kBufferSize);
   c.sendLength = 0;
+  // Neither file failure is recorded: its detail says which file and why.
   os::File file;
-  if (!file.Open(path, os::FileMode::kReadStream)) return ZVX_E_FILE_NOT_OPENED;
+  if (!file.Open(path, os::FileMode::kReadStream)) {
+    os::Api().ReportFailure("OurSendFile", path, file.Error());
+    return ReportUnrecorded(ZVX_E_FILE_NOT_OPENED);
+  }
   for (;;) {
     std::uint32_t got = 0;
     if (file.Read(c.commandBuffer, kBufferSize, &got) != os::kErrSuccess) {
       c.sendLength = 0;
-      return ZVX_E_FILE_READ;
+      os::Api().ReportFailure("OurSendFile", path, file.Error());
+      return ReportUnrecorded(ZVX_E_FILE_READ);
     }
     c.sendLength = static_cast<int>(got);
     if (got == 0) return 0;

@@ -1,6 +1,7 @@
 // SendBuffer and its write loop, the abort flag and the last-error register.
 #include "transport/send.h"
 
+#include "os/call_note.h"
 #include "transport/connection.h"
 #include "zvxlab.h"
 #include "zvxlab_codes.h"
@@ -49,6 +50,7 @@ int WriteLoop() {
       count = 0;
     }
     offset += count;
+    os::ThisCall().sent += count;
     if (offset == length) {
       result = c.abort.load() ? ZVX_E_CANCELLED_AT_END : 0;
       break;
@@ -73,12 +75,12 @@ int SendBuffer() {
   if (!HaveDoneEvent(c)) return ZVX_E_NO_DONE_EVENT;
   int result = WriteLoop();
   if (c.abort.load() && result == 0) result = ZVX_E_CANCELLED;
+  // The failure the call reports then says how many bytes went out first.
+  if (result != 0) os::ThisCall().sendFailed = true;
   return result;
 }
 
 void RequestAbort() { Conn().abort.store(true); }
-
-void Record(int code) { Conn().lastError.store(code, std::memory_order_relaxed); }
 
 int LastError() { return Conn().lastError.load(std::memory_order_relaxed); }
 

@@ -15,7 +15,8 @@ int WriteLoop();
 // Sets the abort flag: every send of this connection fails from now on.
 void RequestAbort();
 
-// Stores `code` in the last-error register.
+// Stores `code` in the last-error register, with the call's noted failure
+// as its detail (error_detail.h).
 void Record(int code);
 // Records `code` and returns it: the one way a failing call reports its code.
 inline int RecordResult(int code) {

@@ -1,7 +1,9 @@
 // Plain files, the current directory and memory.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "os/call_note.h"
 #include "os/win32/windows_headers.h"
 
 namespace zvx::os::win32 {
@@ -185,6 +187,13 @@ Err SetFilePointer(Handle h, std::uint64_t offset) {
 }
 
 Err DeleteFile(const char* path) { return Result(::DeleteFileA(path)); }
+
+// No failure log on Windows; the call's note keeps the number.
+void ReportFailure(const char*, const char* path, Err err) {
+  char why[32];
+  std::snprintf(why, sizeof why, "system error %lu", static_cast<unsigned long>(err));
+  ThisCall().NoteFailure(path, why);
+}
 
 Err ReplaceFile(const char* from, const char* to) {
   // A read-only job stays as it is (Windows refuses the rename over it;

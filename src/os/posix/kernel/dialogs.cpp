@@ -80,17 +80,17 @@ long EnvSeconds(const char* name, long fallback) {
   if (!value || !*value) return fallback;
   const std::string_view digits(value);
   if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    LogMessage(name, value,
-               ("not a whole number of seconds; " + std::to_string(fallback) + " used").c_str());
+    LogLine(name, value,
+            ("not a whole number of seconds; " + std::to_string(fallback) + " used").c_str());
     return fallback;
   }
   // Too many digits for a long is more than the most, too.
   const long n = digits.size() > 9 ? kMaxSeconds + 1 : std::strtol(value, nullptr, 10);
   if (n <= kMaxSeconds) return n;
-  LogMessage(name, value,
-             ("more than " + std::to_string(kMaxSeconds) + " seconds (366 days); " +
-              std::to_string(kMaxSeconds) + " used")
-                 .c_str());
+  LogLine(name, value,
+          ("more than " + std::to_string(kMaxSeconds) + " seconds (366 days); " +
+           std::to_string(kMaxSeconds) + " used")
+              .c_str());
   return kMaxSeconds;
 }
 

@@ -3,12 +3,21 @@
 #include <sys/file.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "os/posix/kernel/objects.h"
 
 namespace zvx::os::posix {
 
-Err ErrnoToErr(int e) {
+namespace {
+
+// The errno this thread converted last and what it became, so that the
+// failure log can give the system's own words for an Err (ErrText).
+thread_local int t_errno = 0;
+thread_local Err t_err = kErrSuccess;
+
+Err Convert(int e) {
   switch (e) {
     case 0:
       return kErrSuccess;
@@ -41,6 +50,40 @@ Err ErrnoToErr(int e) {
       return kErrInvalidFunction;
     default:
       return kErrGenFailure;
+  }
+}
+
+}  // namespace
+
+Err ErrnoToErr(int e) {
+  t_errno = e;
+  t_err = Convert(e);
+  return t_err;
+}
+
+std::string ErrText(Err err) {
+  if (err == t_err && t_errno != 0) {
+    char buf[256];
+    // The GNU strerror_r returns the message (which may not be in buf).
+    return ::strerror_r(t_errno, buf, sizeof buf);
+  }
+  switch (err) {
+    case kErrSharingViolation:
+      return "in use by another program";
+    case kErrFileExists:
+      return "File exists";
+    case kErrAccessDenied:
+      return "Permission denied";
+    case kErrFileNotFound:
+      return "No such file or directory";
+    case kErrNotEnoughMemory:
+      return "Cannot allocate memory";
+    case kErrDiskFull:
+      return "No space left on device";
+    case kErrFilenameTooLong:
+      return "File name too long";
+    default:
+      return "system error " + std::to_string(err);
   }
 }
 

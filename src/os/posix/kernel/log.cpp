@@ -9,11 +9,17 @@
 #include <cstring>
 #include <string>
 
+#include "os/call_note.h"
 #include "os/posix/kernel/objects.h"
 
 namespace zvx::os::posix {
 
 void LogMessage(const char* what, const char* path, const char* message) {
+  ThisCall().NoteFailure(path, message);
+  LogLine(what, path, message);
+}
+
+void LogLine(const char* what, const char* path, const char* message) {
   const char* target = std::getenv("ZVXLAB_LOG");
   if (!target || !*target) return;
   char line[1024];
@@ -41,6 +47,11 @@ void LogFailure(const char* what, const char* path, int error) {
   // The GNU strerror_r returns the message (which may not be in buf).
   const char* message = ::strerror_r(error, buf, sizeof buf);
   LogMessage(what, path, message);
+}
+
+void ReportFailure(const char* what, const char* path, Err err) try {
+  LogMessage(what, path, ErrText(err).c_str());
+} catch (...) {  // no memory for the message: the failure's code says enough
 }
 
 }  // namespace zvx::os::posix

@@ -76,12 +76,18 @@ T* FromHandle(Handle h) {
 
 // errno as the nearest Win32 error number.
 Err ErrnoToErr(int e);
+// An error in words: the system's message when it came from the errno this
+// thread converted last, else the meaning of the Win32 number.
+std::string ErrText(Err err);
 
 // Writes one line "what: path: the system's message" (path may be null) to
 // the log ZVXLAB_LOG names ("stderr" or a file path); nothing when it is unset.
+// "path: message" becomes the failure of the call under way (call_note.h).
 void LogFailure(const char* what, const char* path, int error);
 // The same with a message of our own.
 void LogMessage(const char* what, const char* path, const char* message);
+// The line alone, for what is no failure of the call (a setting refused).
+void LogLine(const char* what, const char* path, const char* message);
 
 // The sharing rules of Windows opens, as advisory locks: an exclusive open
 // takes the file's lock alone, a shared one alongside other shared ones; a

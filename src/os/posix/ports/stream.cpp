@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/call_note.h"
 #include "os/posix/kernel/objects.h"
 
 namespace zvx::os::posix {
@@ -39,8 +40,12 @@ Outlet::~Outlet() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// The log has one line per run of one error; the call's note has it each time.
 void Outlet::NoteFailure(int error) {
-  if (loggedError_ == error) return;
+  if (loggedError_ == error) {
+    ThisCall().NoteFailure(name_.c_str(), SystemMessage(error).c_str());
+    return;
+  }
   loggedError_ = error;
   LogFailure("WriteFile", name_.c_str(), error);
 }
