@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Reads the public headers (zvxlab.h, zvxlab_codes.h) and the printer's
 limits (src/commands/printer_limits.h) and writes what the language bindings
-need from them: every export's signature, the version, the result codes with
-their names and texts, and the longest text of each field.
+need from them: every export's signature and reference (its comment block),
+the version, the result codes with their names and texts, and the longest
+text of each field.
 
-    generate.py python ROOT OUT   the data module of the Python package
+    generate.py python ROOT OUT   the data module of the Python package: the
+                                  calls, typed, with their docstrings
     generate.py csharp ROOT OUT   the DllImport declarations and constants for C#
 
 ROOT is the source tree (or a copy holding those three files). The headers
@@ -150,8 +152,11 @@ PYTHON_NAMES = {
 # one: by argument name wherever it appears, and by (function, argument).
 NAME_DEFAULTS = {"rotation": "0", "hMultiplier": "1", "vMultiplier": "1", "style": '"N"', "reserved": "0"}
 CALL_DEFAULTS = {
-    ("ZVX_PrintLabel", "p2"): "1",
-    ("ZVX_PrintLabelAuto", "p2"): "1",
+    ("ZVX_PrintLabel", "copies"): "1",
+    ("ZVX_PrintLabelAuto", "copies"): "1",
+    # 0: the printer's choice, or chosen to fit the data; a whole symbol, unrotated
+    **{("ZVX_DrawBar2D_Pdf417", a): "0" for a in ("compaction", "moduleWidth", "rows", "columns", "truncated",
+                                                  "orientation")},
     **{("ZVX_DrawTextTrueTypeW", a): "0" for a in ("height", "width", "direction", "weight", "italic",
                                                    "underline", "strikeOut")},
 }

@@ -46,14 +46,17 @@ def main() -> int:
         # Barcode type "1": Code 128, its quiet zone (10 modules) clear of the box;
         # PDF417 rows of 3 modules.
         check("ZVX_DrawBarcode(34, 70, 0, \"1\", ...)",
-              lambda: p.draw_barcode(34, 70, 0, "1", 2, 4, 80, "B", "SHIP-0042"))
+              lambda: p.draw_barcode(34, 70, barcode_type="1", narrow=2, wide=4, height=80, readable="B",
+                                     data="SHIP-0042"))
         check("ZVX_DrawBar2D_Pdf417(520, 70, ...)",
-              lambda: p.draw_pdf417(520, 70, 240, 160, 0, 0, 0, 6, 0, 0, 0, 0, "TO:Dock 7;ORDER:42;QTY:12"))
-        check("ZVX_DrawRectangle(10, 10, 4, 810, 380)", lambda: p.draw_rectangle(10, 10, 4, 810, 380))
+              lambda: p.draw_pdf417(520, 70, max_width=240, max_height=160, security=0, row_height=6,
+                                    data="TO:Dock 7;ORDER:42;QTY:12"))
+        check("ZVX_DrawRectangle(10, 10, 4, 810, 380)",
+              lambda: p.draw_rectangle(x1=10, y1=10, thickness=4, x2=810, y2=380))
         # The line runs between the box's sides: the printer draws it by
         # exclusive-or, so crossing the box would cut gaps into it.
-        check("ZVX_DrawLineOr(14, 190, 792, 4)", lambda: p.draw_line_or(14, 190, 792, 4))
-        check("ZVX_PrintLabel(1, 1)", lambda: p.print_label(1, 1))
+        check("ZVX_DrawLineOr(14, 190, 792, 4)", lambda: p.draw_line_or(x=14, y=190, width=792, height=4))
+        check("ZVX_PrintLabel(1, 1)", lambda: p.print_label(sets=1))  # one copy of each set by default
     print("%-44s -> %d" % ("GetErrState()", zvxlab.get_err_state()))
 
     try:

@@ -91,7 +91,7 @@ def test_a_required_argument_left_out_is_refused(capture):
     with pytest.raises(TypeError, match="draw_text.. missing required arguments: font, text"):
         zvxlab.draw_text(1, 2)
     with pytest.raises(TypeError, match="missing required argument: data"):
-        zvxlab.draw_barcode(1, 2, barcode_type="1", p5=2, p6=4, p7=80, p8="B")
+        zvxlab.draw_barcode(1, 2, barcode_type="1", narrow=2, wide=4, height=80, readable="B")
     assert capture() == b""
 
 
