@@ -5,8 +5,9 @@
 # without its comment fails the build (docs/Doxyfile.in: warnings are errors).
 # Without doxygen there is no reference, and the build says so.
 find_package(Doxygen QUIET)
-if(NOT DOXYGEN_FOUND)
-  message(STATUS "zvxlab reference not built: doxygen missing")
+find_package(Python3 QUIET COMPONENTS Interpreter)  # tidies the man pages
+if(NOT DOXYGEN_FOUND OR NOT Python3_Interpreter_FOUND)
+  message(STATUS "zvxlab reference not built: doxygen or python3 missing")
   return()
 endif()
 
@@ -32,11 +33,11 @@ set(ZVX_REFERENCE_STAMP ${ZVX_REFERENCE_DIR}/reference.stamp)
 add_custom_command(OUTPUT ${ZVX_REFERENCE_STAMP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZVX_REFERENCE_DIR}/html ${ZVX_REFERENCE_DIR}/man
   COMMAND Doxygen::doxygen ${PROJECT_BINARY_DIR}/Doxyfile
-  COMMAND ${CMAKE_COMMAND} -DMAN3=${ZVX_REFERENCE_DIR}/man/man3
-          -P ${PROJECT_SOURCE_DIR}/cmake/reference_man_pages.cmake
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/reference_man_pages.py
+          ${ZVX_REFERENCE_DIR}/man/man3
   COMMAND ${CMAKE_COMMAND} -E touch ${ZVX_REFERENCE_STAMP}
   DEPENDS ${ZVX_REFERENCE_HEADERS} ${ZVX_REFERENCE_MAINPAGE} ${PROJECT_SOURCE_DIR}/docs/Doxyfile.in
-          ${PROJECT_BINARY_DIR}/Doxyfile ${PROJECT_SOURCE_DIR}/cmake/reference_man_pages.cmake
+          ${PROJECT_BINARY_DIR}/Doxyfile ${PROJECT_SOURCE_DIR}/cmake/reference_man_pages.py
   COMMENT "Making the C reference (HTML and man pages) with doxygen"
   VERBATIM)
 add_custom_target(reference ALL DEPENDS ${ZVX_REFERENCE_STAMP})

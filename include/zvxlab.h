@@ -158,11 +158,12 @@ ZVX_API int ZVX_CALL GetErrDetail(char* text, int size);
  *
  * Each builder sends one command and returns 0, its port-closed code (nothing
  * recorded), its validation code or its send-failure code (both recorded).
- * Codes are listed as closed / invalid / send. "unsigned" arguments are
- * compared as unsigned, so a negative value is out of every range. Positions
- * and sizes are in dots.
+ * "unsigned" arguments are compared as unsigned, so a negative value is out of every range.
+ * Positions and sizes are in dots.
  *
+ * @anchor zvxlab_rotations
  * Rotations (texts, barcodes, and the PDF417 option o):
+ *
  * | value | the field is turned |
  * |---|---|
  * | 0 | not at all |
@@ -170,8 +171,158 @@ ZVX_API int ZVX_CALL GetErrDetail(char* text, int size);
  * | 2 | 180 degrees |
  * | 3 | 270 degrees clockwise (90 counter-clockwise) |
  *
- * Resident fonts of ZVX_DrawText (cells at 203 dpi, spacing included; each
- * multiplier stretches the cell in its direction):
+ * Variables and counters: ZVX_DefineVariable and ZVX_DefineCounter define
+ * them; a text or barcode field shows one where its data holds a reference
+ * to it instead of a quoted text ("V00" .. "V99", "C0" .. "C9", as stored
+ * jobs write them); ZVX_Download ("?") is followed by their values, a line
+ * each; each label set printed steps the counters. Justification: L left,
+ * R right, C centred (padded with spaces to the length), N as it is.
+ * @{ */
+
+/** Command "N": clear the printer's buffer.
+ * @return 0; -3201 port closed, -3047 send failed. */
+ZVX_API int ZVX_CALL ZVX_ClearBuffer(void);
+
+/** The identification banner (four lines).
+ * @return 0; -3227 no port open, -3001 the send failed. */
+ZVX_API int ZVX_CALL ZVX_GetInfo(void);
+/** Command "H": the print darkness.
+ * @param darkness 0..20; any other value is sent as 10
+ * @return 0; -3239 no port open, -3012 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SetDarkness(unsigned int darkness);
+/** Command "S": the print speed.
+ * @param speed 0..6
+ * @return 0; -3244 no port open, -3058 an argument refused, -3057 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SetPrintSpeed(unsigned int speed);
+/** Command "O": a printer option.
+ * @param state one of the letters P, L, D, C, N (upper case)
+ * @return 0; -3243 no port open, -3049 an argument refused, -3048 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SetPrinterState(char state);
+/** Command "Z": the print direction.
+ * @param direction T (the label's top prints first) or B (its bottom first:
+ *   the image turned half a turn)
+ * @return 0; -3240 no port open, -3069 an argument refused, -3068 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SetDirection(char direction);
+/** Command "Q": the label's height and the gap between labels.
+ *
+ * Out of range sends nothing and returns the result of that empty send.
+ * @param height the label's height in dots, 1..65535
+ * @param gap the gap between two labels in dots, 16..240
+ * @return 0; -3241 no port open, -3054 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SetLabelHeight(unsigned int height, unsigned int gap);
+/** Command "q": the label's width.
+ * @param width the width in dots, unchecked
+ * @return 0; -3242 no port open, -3055 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SetLabelWidth(int width);
+/** Command "R": the coordinate origin: the fields sent after it are placed from it.
+ * @param x the origin's distance from the label's left edge in dots, unchecked
+ * @param y its distance from the top edge in dots, unchecked
+ * @return 0; -3238 no port open, -3056 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SetCoordinateOrigin(int x, int y);
+/** Command "JB": back feed off.
+ * @return 0; -3204 no port open, -3041 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DisableBackFeed(void);
+/** Command "JF": back feed on.
+ * @param feed the number written after "JF", unchecked
+ * @return 0; -3219 no port open, -3042 the send failed. */
+ZVX_API int ZVX_CALL ZVX_EnableBackFeed(int feed);
+/** Command "UN": error reports off.
+ * @return 0; -3205 no port open, -3060 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DisableErrorReport(void);
+/** Command "US": error reports on.
+ * @return 0; -3220 no port open, -3061 the send failed. */
+ZVX_API int ZVX_CALL ZVX_EnableErrorReport(void);
+/** Command "ZN": flash on.
+ * @return 0; -3221 no port open, -3070 the send failed. */
+ZVX_API int ZVX_CALL ZVX_EnableFlASH(void);
+/** Command "ZS": flash off.
+ * @return 0; -3206 no port open, -3071 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DisableFLASH(void);
+/** Command "LE": a horizontal or vertical line, a filled rectangle drawn by
+ * exclusive-or (dots already black turn white). Unchecked.
+ * @param x the left edge in dots
+ * @param y the top edge in dots
+ * @param width the width in dots
+ * @param height the height in dots
+ * @return 0; -3212 no port open, -3043 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawLineXor(int x, int y, int width, int height);
+/** Command "LE" (the same command as ZVX_DrawLineXor, so also drawn by exclusive-or).
+ * Unchecked.
+ * @param x the left edge in dots
+ * @param y the top edge in dots
+ * @param width the width in dots
+ * @param height the height in dots
+ * @return 0; -3211 no port open, -3044 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawLineOr(int x, int y, int width, int height);
+/** Command "LW": a white line, a rectangle whose dots are cleared. Unchecked.
+ * @param x the left edge in dots
+ * @param y the top edge in dots
+ * @param width the width in dots
+ * @param height the height in dots
+ * @return 0; -3217 no port open, -3046 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawWhiteLine(int x, int y, int width, int height);
+/** Command "LS": a diagonal line between two points. Unchecked.
+ * @param x1 the start's x in dots
+ * @param y1 the start's y in dots
+ * @param thickness the line's thickness in dots (the printer needs 1 or more)
+ * @param x2 the end's x in dots
+ * @param y2 the end's y in dots
+ * @return 0; -3210 no port open, -3045 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawDiagonal(int x1, int y1, int thickness, int x2, int y2);
+/** Command "X": a box, its sides `thickness` dots wide. Unchecked.
+ * @param x1 the left edge in dots
+ * @param y1 the top edge in dots
+ * @param thickness the sides' thickness in dots (the printer needs 1 or more)
+ * @param x2 the right edge in dots
+ * @param y2 the bottom edge in dots
+ * @return 0; -3214 no port open, -3065 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawRectangle(int x1, int y1, int thickness, int x2, int y2);
+/** Command "W": prints the label.
+ * @param sets label sets to print, 1..65535 (the counters step after each)
+ * @param copies copies of each set, 1..65535
+ * @return 0; -3234 no port open, -3051 an argument refused, -3050 the send failed. */
+ZVX_API int ZVX_CALL ZVX_PrintLabel(unsigned int sets, unsigned int copies);
+/** Command "WA": prints the label (automatic mode).
+ * @param sets label sets to print, 1..65535
+ * @param copies copies of each set; outside 1..65535 it is sent as 1
+ * @return 0; -3235 no port open, -3053 an argument refused, -3052 the send failed. */
+ZVX_API int ZVX_CALL ZVX_PrintLabelAuto(unsigned int sets, unsigned int copies);
+/** Command "#UM>CP": the cutter.
+ * @param count 1..999, written right-aligned in three places; any other value
+ *   is sent as 1
+ * @return 0; -3250 no port open, -3101 the send failed. */
+ZVX_API int ZVX_CALL ZVX_CutPage(unsigned int count);
+/** Command "U": prints the configuration.
+ * @return 0; -3231 no port open, -3059 the send failed. */
+ZVX_API int ZVX_CALL ZVX_PrintConfigunation(void);
+/** Command "?": the values of the variables and counters follow, a line each.
+ * @return 0; -3207 no port open, -3072 the send failed. */
+ZVX_API int ZVX_CALL ZVX_Download(void);
+/** Command "^@": resets the printer.
+ * @return 0; -3237 no port open, -3073 the send failed. */
+ZVX_API int ZVX_CALL ZVX_Reset(void);
+/** Command "^ee": asks for the printer's status.
+ * @return 0; -3200 no port open, -3074 the send failed. */
+ZVX_API int ZVX_CALL ZVX_FeedBack(void);
+/** Command "EI": lists the soft fonts.
+ * @return 0; -3246 no port open, -3014 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SoftFontList(void);
+/** Command "EK": deletes a soft font.
+ * @param font the font, A..Z, or '*' for all
+ * @return 0; -3245 no port open, -3015 an argument refused, -3016 the send failed. */
+ZVX_API int ZVX_CALL ZVX_SoftFontDel(char font);
+/** Command "FI": lists the stored forms.
+ * @return 0; -3226 no port open, -3018 the send failed. */
+ZVX_API int ZVX_CALL ZVX_FormList(void);
+/** Command "FE": ends a form download.
+ * @return 0; -3225 no port open, -3017 the send failed. */
+ZVX_API int ZVX_CALL ZVX_FormEnd(void);
+
+/** Command "T": a text field.
+ *
+ * The resident fonts (cells at 203 dpi, spacing included; each multiplier
+ * stretches the cell in its direction):
+ *
  * | font | cell width x height (dots) |
  * |---|---|
  * | 1 | 8 x 12 |
@@ -181,8 +332,23 @@ ZVX_API int ZVX_CALL GetErrDetail(char* text, int size);
  * | 5 | 32 x 48 |
  * | 'A'..'Z', 'a' | a soft font stored in the printer |
  *
- * Barcode types of ZVX_DrawBarcode (the text given as `barcodeType`, sent
- * unquoted; the preview draws these):
+ * @param x the text's left edge in dots, unchecked
+ * @param y its top edge in dots, unchecked
+ * @param rotation 0..3 (see @ref zvxlab_rotations "the rotations")
+ * @param font a resident font 1..5 (the numbers, not the digits '1'..'5'),
+ *   or a soft font 'A'..'Z' or 'a'
+ * @param hMultiplier the horizontal multiplier of the font's cell, 1..24
+ * @param vMultiplier the vertical multiplier, 1..24
+ * @param style N normal, R reverse (white on black)
+ * @param text at most 100 characters without CR or LF
+ * @return 0; -3215 no port open, -3003 an argument refused, -3002 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char font, int hMultiplier,
+                                  int vMultiplier, char style, const char* text);
+/** Command "B": a barcode field.
+ *
+ * The barcode types (the text given as `barcodeType`; the preview draws
+ * these):
+ *
  * | type | symbology |
  * |---|---|
  * | 1 | Code 128, subsets chosen automatically |
@@ -207,8 +373,25 @@ ZVX_API int ZVX_CALL GetErrDetail(char* text, int size);
  * two widths (narrow and wide); the others are made of modules of the narrow
  * width and ignore `wide`.
  *
- * PDF417 options of ZVX_DrawBar2D_Pdf417 (each a letter and a number in the
- * command):
+ * @param x the barcode's left edge in dots, unchecked
+ * @param y its top edge in dots, unchecked
+ * @param rotation 0..3 (see @ref zvxlab_rotations "the rotations")
+ * @param barcodeType the symbology (see the table above), written
+ *   unquoted, without CR or LF
+ * @param narrow the narrow bar's (the module's) width in dots, unchecked
+ * @param wide the wide bar's width in dots, for the symbologies of two bar
+ *   widths; unchecked
+ * @param height the bars' height in dots, unchecked
+ * @param readable B: the human-readable line printed under the bars; N: not
+ * @param data as for ZVX_DrawText: at most 100 characters without CR or LF
+ * @return 0; -3208 no port open, -3009 an argument refused, -3008 the send failed. */
+ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation, const char* barcodeType,
+                                     int narrow, int wide, int height, char readable,
+                                     const char* data);
+/** Command "b...P": a PDF417 symbol.
+ *
+ * The options, each a letter and a number in the command:
+ *
  * | letter | argument | meaning | range |
  * |---|---|---|---|
  * | s | security | error-correction level | 0..8 |
@@ -218,187 +401,9 @@ ZVX_API int ZVX_CALL GetErrDetail(char* text, int size);
  * | r | rows | rows; 0 or less: chosen to fit the data | unchecked |
  * | l | columns | data columns; 0 or less: chosen to fit (see below) | unchecked |
  * | t | truncated | 1 a truncated symbol (no right row indicators), 0 a whole one | 0..1 |
- * | o | orientation | rotation, as in the table above | 0..3 |
+ * | o | orientation | rotation, see @ref zvxlab_rotations "the rotations" | 0..3 |
  *
  * With r and l both 0 or less the symbol is the widest one within maxWidth.
- *
- * Variables and counters: ZVX_DefineVariable and ZVX_DefineCounter define
- * them; a text or barcode field shows one where its data holds a reference
- * to it instead of a quoted text ("V00" .. "V99", "C0" .. "C9", as stored
- * jobs write them); ZVX_Download ("?") is followed by their values, a line
- * each; each label set printed steps the counters. Justification: L left,
- * R right, C centred (padded with spaces to the length), N as it is.
- * @{ */
-
-/** Command "N": clear the printer's buffer.
- * @return 0; -3201 port closed, -3047 send failed. */
-ZVX_API int ZVX_CALL ZVX_ClearBuffer(void);
-
-/** The identification banner (four lines).
- * @return 0; -3227 / - / -3001. */
-ZVX_API int ZVX_CALL ZVX_GetInfo(void);
-/** Command "H": the print darkness.
- * @param darkness 0..20; any other value is sent as 10
- * @return 0; -3239 / - / -3012. */
-ZVX_API int ZVX_CALL ZVX_SetDarkness(unsigned int darkness);
-/** Command "S": the print speed.
- * @param speed 0..6
- * @return 0; -3244 / -3058 / -3057. */
-ZVX_API int ZVX_CALL ZVX_SetPrintSpeed(unsigned int speed);
-/** Command "O": a printer option.
- * @param state one of the letters P, L, D, C, N (upper case)
- * @return 0; -3243 / -3049 / -3048. */
-ZVX_API int ZVX_CALL ZVX_SetPrinterState(char state);
-/** Command "Z": the print direction.
- * @param direction T (the label's top prints first) or B (its bottom first:
- *   the image turned half a turn)
- * @return 0; -3240 / -3069 / -3068. */
-ZVX_API int ZVX_CALL ZVX_SetDirection(char direction);
-/** Command "Q": the label's height and the gap between labels.
- *
- * Out of range sends nothing and returns the result of that empty send.
- * @param height the label's height in dots, 1..65535
- * @param gap the gap between two labels in dots, 16..240
- * @return 0; -3241 / - / -3054. */
-ZVX_API int ZVX_CALL ZVX_SetLabelHeight(unsigned int height, unsigned int gap);
-/** Command "q": the label's width.
- * @param width the width in dots, unchecked
- * @return 0; -3242 / - / -3055. */
-ZVX_API int ZVX_CALL ZVX_SetLabelWidth(int width);
-/** Command "R": the coordinate origin: the fields sent after it are placed from it.
- * @param x the origin's distance from the label's left edge in dots, unchecked
- * @param y its distance from the top edge in dots, unchecked
- * @return 0; -3238 / - / -3056. */
-ZVX_API int ZVX_CALL ZVX_SetCoordinateOrigin(int x, int y);
-/** Command "JB": back feed off.
- * @return 0; -3204 / - / -3041. */
-ZVX_API int ZVX_CALL ZVX_DisableBackFeed(void);
-/** Command "JF": back feed on.
- * @param feed the number written after "JF", unchecked
- * @return 0; -3219 / - / -3042. */
-ZVX_API int ZVX_CALL ZVX_EnableBackFeed(int feed);
-/** Command "UN": error reports off.
- * @return 0; -3205 / - / -3060. */
-ZVX_API int ZVX_CALL ZVX_DisableErrorReport(void);
-/** Command "US": error reports on.
- * @return 0; -3220 / - / -3061. */
-ZVX_API int ZVX_CALL ZVX_EnableErrorReport(void);
-/** Command "ZN": flash on.
- * @return 0; -3221 / - / -3070. */
-ZVX_API int ZVX_CALL ZVX_EnableFlASH(void);
-/** Command "ZS": flash off.
- * @return 0; -3206 / - / -3071. */
-ZVX_API int ZVX_CALL ZVX_DisableFLASH(void);
-/** Command "LE": a horizontal or vertical line, a filled rectangle drawn by
- * exclusive-or (dots already black turn white). Unchecked.
- * @param x the left edge in dots
- * @param y the top edge in dots
- * @param width the width in dots
- * @param height the height in dots
- * @return 0; -3212 / - / -3043. */
-ZVX_API int ZVX_CALL ZVX_DrawLineXor(int x, int y, int width, int height);
-/** Command "LE" (the same command as ZVX_DrawLineXor, so also drawn by exclusive-or).
- * Unchecked.
- * @param x the left edge in dots
- * @param y the top edge in dots
- * @param width the width in dots
- * @param height the height in dots
- * @return 0; -3211 / - / -3044. */
-ZVX_API int ZVX_CALL ZVX_DrawLineOr(int x, int y, int width, int height);
-/** Command "LW": a white line, a rectangle whose dots are cleared. Unchecked.
- * @param x the left edge in dots
- * @param y the top edge in dots
- * @param width the width in dots
- * @param height the height in dots
- * @return 0; -3217 / - / -3046. */
-ZVX_API int ZVX_CALL ZVX_DrawWhiteLine(int x, int y, int width, int height);
-/** Command "LS": a diagonal line between two points. Unchecked.
- * @param x1 the start's x in dots
- * @param y1 the start's y in dots
- * @param thickness the line's thickness in dots (the printer needs 1 or more)
- * @param x2 the end's x in dots
- * @param y2 the end's y in dots
- * @return 0; -3210 / - / -3045. */
-ZVX_API int ZVX_CALL ZVX_DrawDiagonal(int x1, int y1, int thickness, int x2, int y2);
-/** Command "X": a box, its sides `thickness` dots wide. Unchecked.
- * @param x1 the left edge in dots
- * @param y1 the top edge in dots
- * @param thickness the sides' thickness in dots (the printer needs 1 or more)
- * @param x2 the right edge in dots
- * @param y2 the bottom edge in dots
- * @return 0; -3214 / - / -3065. */
-ZVX_API int ZVX_CALL ZVX_DrawRectangle(int x1, int y1, int thickness, int x2, int y2);
-/** Command "W": prints the label.
- * @param sets label sets to print, 1..65535 (the counters step after each)
- * @param copies copies of each set, 1..65535
- * @return 0; -3234 / -3051 / -3050. */
-ZVX_API int ZVX_CALL ZVX_PrintLabel(unsigned int sets, unsigned int copies);
-/** Command "WA": prints the label (automatic mode).
- * @param sets label sets to print, 1..65535
- * @param copies copies of each set; outside 1..65535 it is sent as 1
- * @return 0; -3235 / -3053 / -3052. */
-ZVX_API int ZVX_CALL ZVX_PrintLabelAuto(unsigned int sets, unsigned int copies);
-/** Command "#UM>CP": the cutter.
- * @param count 1..999, written right-aligned in three places; any other value
- *   is sent as 1
- * @return 0; -3250 / - / -3101. */
-ZVX_API int ZVX_CALL ZVX_CutPage(unsigned int count);
-/** Command "U": prints the configuration.
- * @return 0; -3231 / - / -3059. */
-ZVX_API int ZVX_CALL ZVX_PrintConfigunation(void);
-/** Command "?": the values of the variables and counters follow, a line each.
- * @return 0; -3207 / - / -3072. */
-ZVX_API int ZVX_CALL ZVX_Download(void);
-/** Command "^@": resets the printer.
- * @return 0; -3237 / - / -3073. */
-ZVX_API int ZVX_CALL ZVX_Reset(void);
-/** Command "^ee": asks for the printer's status.
- * @return 0; -3200 / - / -3074. */
-ZVX_API int ZVX_CALL ZVX_FeedBack(void);
-/** Command "EI": lists the soft fonts.
- * @return 0; -3246 / - / -3014. */
-ZVX_API int ZVX_CALL ZVX_SoftFontList(void);
-/** Command "EK": deletes a soft font.
- * @param font the font, A..Z, or '*' for all
- * @return 0; -3245 / -3015 / -3016. */
-ZVX_API int ZVX_CALL ZVX_SoftFontDel(char font);
-/** Command "FI": lists the stored forms.
- * @return 0; -3226 / - / -3018. */
-ZVX_API int ZVX_CALL ZVX_FormList(void);
-/** Command "FE": ends a form download.
- * @return 0; -3225 / - / -3017. */
-ZVX_API int ZVX_CALL ZVX_FormEnd(void);
-
-/** Command "T": a text field.
- * @param x the text's left edge in dots, unchecked
- * @param y its top edge in dots, unchecked
- * @param rotation 0..3 (see the table of rotations)
- * @param font a resident font 1..5 (the numbers, not the digits '1'..'5'),
- *   or a soft font 'A'..'Z' or 'a'
- * @param hMultiplier the horizontal multiplier of the font's cell, 1..24
- * @param vMultiplier the vertical multiplier, 1..24
- * @param style N normal, R reverse (white on black)
- * @param text at most 100 characters without CR or LF
- * @return 0; -3215 / -3003 / -3002. */
-ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char font, int hMultiplier,
-                                  int vMultiplier, char style, const char* text);
-/** Command "B": a barcode field.
- * @param x the barcode's left edge in dots, unchecked
- * @param y its top edge in dots, unchecked
- * @param rotation 0..3 (see the table of rotations)
- * @param barcodeType the symbology (see the table of barcode types), written
- *   unquoted, without CR or LF
- * @param narrow the narrow bar's (the module's) width in dots, unchecked
- * @param wide the wide bar's width in dots, for the symbologies of two bar
- *   widths; unchecked
- * @param height the bars' height in dots, unchecked
- * @param readable B: the human-readable line printed under the bars; N: not
- * @param data as for ZVX_DrawText: at most 100 characters without CR or LF
- * @return 0; -3208 / -3009 / -3008. */
-ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation, const char* barcodeType,
-                                     int narrow, int wide, int height, char readable,
-                                     const char* data);
-/** Command "b...P": a PDF417 symbol (see the table of PDF417 options).
  *
  * No port-closed code: with no port open, arguments are still checked
  * (-3250), and then the result follows the error register: 0 when it holds 0,
@@ -416,31 +421,31 @@ ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation, const char* bar
  * @param truncated t, 0..1
  * @param orientation o, 0..3
  * @param data present, at most 2710 characters, without CR or LF
- * @return 0; - / -3250 / -3008. */
+ * @return 0; -3250 an argument refused, -3008 the send failed. */
 ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int maxWidth, int maxHeight, int security,
                                           int compaction, int moduleWidth, int rowHeight, int rows,
                                           int columns, int truncated, int orientation,
                                           const char* data);
 
 /* Stored forms, by name (at most 16 characters, without CR or LF; the empty
- * name passes). Codes: closed / working memory / invalid name / send. */
+ * name passes). */
 /** Command "FS": starts a form download; ZVX_FormEnd ends it.
  *
  * The commands sent between the two are stored in the printer as the form.
  * @param name the form's name: at most 16 characters, without CR or LF (the
  *   empty name passes)
- * @return 0; -3224 / -3025 / -3026 / -3027 (closed / working memory / invalid
- *   name / send). */
+ * @return 0; -3224 no port open, -3025 no working
+ *   memory, -3026 the name refused, -3027 the send failed. */
 ZVX_API int ZVX_CALL ZVX_FormDownload(const char* name);
 /** Command "FK": deletes a stored form.
  * @param name the form's name, as for ZVX_FormDownload ("*": every form)
- * @return 0; -3223 / -3019 / -3020 / -3021 (closed / working memory / invalid
- *   name / send). */
+ * @return 0; -3223 no port open, -3019 no working
+ *   memory, -3020 the name refused, -3021 the send failed. */
 ZVX_API int ZVX_CALL ZVX_FormDel(const char* name);
 /** Command "FR": runs a stored form: it replaces the image buffer.
  * @param name the form's name, as for ZVX_FormDownload
- * @return 0; -3222 / -3022 / -3023 / -3024 (closed / working memory / invalid
- *   name / send). */
+ * @return 0; -3222 no port open, -3022 no working
+ *   memory, -3023 the name refused, -3024 the send failed. */
 ZVX_API int ZVX_CALL ZVX_ExecForm(const char* name);
 
 /** Command "V": defines a variable, then a line with its prompt quoted.
@@ -448,8 +453,8 @@ ZVX_API int ZVX_CALL ZVX_ExecForm(const char* name);
  * @param length its length in characters, 1..99
  * @param justification L, C, R or N
  * @param prompt the prompt, at most 100 characters, without CR or LF (-3063)
- * @return 0; -3203 / -3064 (number, length or justification), -3063 (the
- *   prompt) / -3062. */
+ * @return 0; -3203 no port open, -3064 the number, length or
+ *   justification refused, -3063 the prompt refused, -3062 the send failed. */
 ZVX_API int ZVX_CALL ZVX_DefineVariable(unsigned int number, unsigned int length,
                                         char justification, const char* prompt);
 /** Command "C": defines a counter.
@@ -460,7 +465,7 @@ ZVX_API int ZVX_CALL ZVX_DefineVariable(unsigned int number, unsigned int length
  *   characters without CR or LF
  * @param prompt the prompt, written quoted; at most 100 characters without CR
  *   or LF
- * @return 0; -3202 / -3011 / -3010. */
+ * @return 0; -3202 no port open, -3011 an argument refused, -3010 the send failed. */
 ZVX_API int ZVX_CALL ZVX_DefineCounter(int number, int length, char justification, const char* step,
                                        const char* prompt);
 
