@@ -162,9 +162,9 @@ namespace ZvxlabSharp
         public string Detail { get; }
 
         /// <summary>The exception for a result of <paramref name="function"/>, with the
-        /// library's detail when the code is the failure it recorded last.</summary>
+        /// library's detail when it describes this failure.</summary>
         public ZvxlabException(int code, string function = null)
-            : this(code, function, DetailOf(code)) { }
+            : this(code, function, DetailOf(code, function)) { }
 
         ZvxlabException(int code, string function, string detail)
             : base((function != null ? function + ": " : "") + code + " " + Zvxlab.ResultName(code) + ": " +
@@ -176,9 +176,18 @@ namespace ZvxlabSharp
             Detail = detail;
         }
 
-        // The library's detail describes the failure its register holds; a code
-        // it did not record (a port-closed code, a stale result) has only its text.
-        static string DetailOf(int code) => Zvxlab.GetErrState() == code ? Zvxlab.ErrorDetail() : Zvxlab.ResultText(code);
+        // The library's detail is that of the failure its register holds, or of
+        // the failures it returns without recording them but with their detail:
+        // every one of OpenPort's and ChangeCopies', OurSendFile's file errors.
+        // Any other code it did not record (a port-closed code, a stale result)
+        // has only its text.
+        static string DetailOf(int code, string function)
+        {
+            bool described = Zvxlab.GetErrState() == code || function == "OpenPort" || function == "ChangeCopies" ||
+                             (function == "OurSendFile" &&
+                              (code == Zvxlab.ZVX_E_FILE_NOT_OPENED || code == Zvxlab.ZVX_E_FILE_READ));
+            return described ? Zvxlab.ErrorDetail() : Zvxlab.ResultText(code);
+        }
     }
 
     /// <summary>An open port with the library's calls as methods. Dispose closes it

@@ -2,6 +2,8 @@
 // fresh directory. Exits 1 on the first failed check.
 using System;
 using System.IO;
+using System.Net;
+using System.Net.Sockets;
 using System.Text;
 using System.Threading;
 using ZvxlabSharp;
@@ -142,15 +144,52 @@ static class ZvxlabTests
             GC.WaitForPendingFinalizers();
             Zvxlab.Open(0).Dispose();
 
-            // The exception names what failed and why; a code the library did not
-            // record (no port open) has only its own text.
-            Environment.SetEnvironmentVariable("ZVXLAB_LPT1", "tpc://x");
-            var refused = Thrown(() => Zvxlab.Open(1), "an unknown kind of target");
-            Expect(refused.Detail.Contains("tpc://x") && refused.Message.EndsWith(": " + refused.Detail) &&
-                   refused.Message.StartsWith("OpenPort: -1001 ZVX_E_"), "the detail: " + refused.Message);
+            // The exception names what failed and why: for an open, the target tried
+            // and the system's reason.
+            var gone = new TcpListener(IPAddress.Loopback, 0);
+            gone.Start();
+            string refused = "tcp://127.0.0.1:" + ((IPEndPoint)gone.LocalEndpoint).Port;
+            gone.Stop();
+            var opens = new (string Target, string Reason)[]
+            {
+                ("tpc://x", "unknown kind of port target"),
+                (refused, "Connection refused"),
+                (Path.Combine(dir, "none", "lp0"), "No such file or directory"),
+            };
+            foreach (var o in opens)
+            {
+                Environment.SetEnvironmentVariable("ZVXLAB_LPT1", o.Target);
+                var e = Thrown(() => Zvxlab.Open(1), o.Target);
+                Expect(e.Code == Zvxlab.ZVX_E_OPEN_GAVE_UP && e.Detail == o.Target + ": " + o.Reason &&
+                       e.Message == "OpenPort: -1001 ZVX_E_OPEN_GAVE_UP: " + e.Text + ": " + e.Detail,
+                       "the open's detail: " + e.Message);
+            }
+
+            // A printer that drops the connection mid-job: the bytes that went out
+            // first. A file that cannot be read: which and why, though not recorded.
+            // A port-closed code: only its own text, not the last failure's detail.
+            var printer = new TcpListener(IPAddress.Loopback, 0);
+            printer.Start();
+            var drop = new Thread(() => printer.AcceptTcpClient().Close());
+            drop.Start();
+            Environment.SetEnvironmentVariable("ZVXLAB_LPT1", "tcp://127.0.0.1:" + ((IPEndPoint)printer.LocalEndpoint).Port);
+            File.WriteAllBytes("big.prn", new byte[8 << 20]);
+            using (var c = Zvxlab.Open(1))
+            {
+                drop.Join();
+                var dropped = Thrown(() => c.SendFile("big.prn", 0), "a dropped connection");
+                Expect(dropped.Code == Zvxlab.ZVX_E_CONNECTION_CLOSED && dropped.Detail.Contains(" bytes)") &&
+                       dropped.Message.EndsWith(": " + dropped.Detail), "the send's detail: " + dropped.Message);
+                var missing = Thrown(() => c.SendFile(Path.Combine(dir, "missing.prn"), 0), "a missing file");
+                Expect(missing.Code == Zvxlab.ZVX_E_FILE_NOT_OPENED && Zvxlab.GetErrState() == dropped.Code &&
+                       missing.Detail == Path.Combine(dir, "missing.prn") + ": No such file or directory",
+                       "the file's detail: " + missing.Message);
+            }
+            printer.Stop();
             Environment.SetEnvironmentVariable("ZVXLAB_LPT1", null);
             var closed = Thrown(() => Zvxlab.Check(Zvxlab.ZVX_ClearBuffer()), "a closed port");
-            Expect(closed.Detail == closed.Text && Zvxlab.GetErrState() != closed.Code, "no detail of another failure: " + closed.Message);
+            Expect(closed.Detail == closed.Text && closed.Message == closed.Code + " " + closed.Name + ": " + closed.Text,
+                   "no detail of another failure: " + closed.Message);
         }
         finally
         {
