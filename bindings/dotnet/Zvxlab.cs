@@ -10,11 +10,13 @@
 // byte[] for raw data. On 32-bit Windows the calls are __stdcall
 // (CallingConvention.Winapi).
 //
-// A Connection has the same calls without the ZVX_ prefix, checked before the
-// library sees them: texts encoded strictly in the library's code page and no
-// longer than their fields, a font never the digit character, byte counts
-// within their buffers (ZvxlabInputException, nothing sent); and, unless
-// opened with check: false, a result other than 0 thrown as ZvxlabException.
+// A Connection has the same calls without the ZVX_ prefix (and with corrected
+// names beside the odd spellings), checked before the library sees them:
+// texts encoded strictly in the library's code page and no longer than their
+// fields, a font never the digit character, byte counts within their buffers
+// (ZvxlabInputException, nothing sent); and, unless opened with check: false,
+// a result other than 0 thrown as ZvxlabException with what failed and why.
+// A connection not disposed closes its port when it is collected.
 using System;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -43,10 +45,11 @@ namespace ZvxlabSharp
         /// <summary>What the code means, as zvx_result_text gives it.</summary>
         public static string ResultText(int code) => Lookup(code, 1, FallbackTexts);
 
-        /// <summary>The last failure in words, as GetErrDetail gives it: for the code
-        /// GetErrState holds, the target tried and the system's reason
-        /// ("tcp://127.0.0.1:9: Connection refused"). Where the library has no
-        /// such export (Windows), the code's text.</summary>
+        /// <summary>The library's account of the last failure, as GetErrDetail gives
+        /// it: the target tried and the system's reason ("tcp://127.0.0.1:9:
+        /// Connection refused"), for a send also the bytes that went out first.
+        /// Where the library has no such export (Windows), the text of
+        /// GetErrState's code.</summary>
         public static string ErrorDetail()
         {
             try

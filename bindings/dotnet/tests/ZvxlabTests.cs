@@ -18,12 +18,13 @@ static class ZvxlabTests
     }
 
     static string Captured() => Encoding.UTF8.GetString(File.ReadAllBytes("PBuffi.txt"));
+    static long CapturedLength() => new FileInfo("PBuffi.txt").Length;
 
     // Each call must be refused before the library sees it, with a message
     // that says why; nothing reaches the capture file.
     static void Refused(Connection c, Action call, string message)
     {
-        long before = new FileInfo("PBuffi.txt").Length;
+        long before = CapturedLength();
         try
         {
             call();
@@ -33,10 +34,8 @@ static class ZvxlabTests
         {
             Expect(e.Message.Contains(message), "message '" + e.Message + "' says '" + message + "'");
         }
-        Expect(new FileInfo("PBuffi.txt").Length == before && Zvxlab.GetErrState() == 0, "nothing sent: " + message);
+        Expect(CapturedLength() == before && Zvxlab.GetErrState() == 0, "nothing sent: " + message);
     }
-
-    static long CapturedLength() => new FileInfo("PBuffi.txt").Length;
 
     // What a call through an unchecked connection returns and sends.
     static (int, string) Sent(Connection c, Func<Connection, int> call)
