@@ -85,6 +85,7 @@ namespace ZvxlabSharp
         /// Characters it cannot write throw.</summary>
         public static Encoding LibraryEncoding()
         {
+            KnowCodePages();
             var strict = EncoderFallback.ExceptionFallback;
             if (Environment.OSVersion.Platform == PlatformID.Win32NT)
                 return Encoding.GetEncoding((int)GetACP(), strict, DecoderFallback.ExceptionFallback);
@@ -101,6 +102,20 @@ namespace ZvxlabSharp
             {
                 throw new ZvxlabInputException("the code page " + name + " is unknown to this runtime");
             }
+        }
+
+        // .NET (Core, 5 and later) knows the Windows code pages, the ANSI one
+        // included, only once their provider is registered; Mono knows them
+        // without one. Registering it again is ignored, so a race is harmless.
+        static bool codePagesKnown;
+
+        static void KnowCodePages()
+        {
+            if (codePagesKnown) return;
+            var provider = Type.GetType("System.Text.CodePagesEncodingProvider, System.Text.Encoding.CodePages")
+                ?.GetProperty("Instance")?.GetValue(null) as EncodingProvider;
+            if (provider != null) Encoding.RegisterProvider(provider);
+            codePagesKnown = true;
         }
 
         // The checks of a Connection's calls.

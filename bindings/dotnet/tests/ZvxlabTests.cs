@@ -159,8 +159,8 @@ static class ZvxlabTests
             {
                 Environment.SetEnvironmentVariable("ZVXLAB_LPT1", o.Target);
                 var e = Thrown(() => Zvxlab.Open(1), o.Target);
-                Expect(e.Code == Zvxlab.ZVX_E_OPEN_GAVE_UP && e.Detail == o.Target + ": " + o.Reason &&
-                       e.Message == "OpenPort: -1001 ZVX_E_OPEN_GAVE_UP: " + e.Text + ": " + e.Detail,
+                Expect(e.Code == -1001 && e.Detail == o.Target + ": " + o.Reason &&
+                       e.Message == "OpenPort: -1001 " + e.Name + ": " + e.Text + ": " + e.Detail,
                        "the open's detail: " + e.Message);
             }
 
