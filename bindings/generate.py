@@ -60,16 +60,40 @@ def _posix_only_ranges(header):
     return [(m.start(), m.end()) for m in re.finditer(r"#if !defined\(_WIN32\).*?#endif", header, re.S)]
 
 
+def _plain(text):
+    """Doxygen's markup as text: a reference as its words, no group marks."""
+    text = re.sub(r'@ref \w+ "([^"]*)"', r"\1", text)
+    return re.sub(r"@(?:ref|p) (\w+)", r"\1", text).replace("@{", "").replace("@}", "")
+
+
 def read_doc(comment):
     """(text, {parameter: meaning}, returns) of an export's comment block:
-    the text before its first tag, each "@param NAME meaning" and the
-    "@return" text, each with its lines joined."""
-    lines = [re.sub(r"^\s*\*? ?", "", line).rstrip() for line in comment.strip().splitlines()]
-    parts = re.split(r"(?:^|\s)@(param|return)\b", " ".join(line for line in lines if line))
-    text, params, returns = " ".join(parts[0].split()), {}, ""
-    for tag, body in zip(parts[1::2], parts[2::2]):
-        body = " ".join(body.split())
-        if tag == "param":
+    the text before its first tag (paragraphs apart by a blank line, a
+    table's rows a line each), each "@param NAME meaning" and the "@return"
+    text, each with its lines joined."""
+    lines = [_plain(re.sub(r"^\s*\*? ?", "", line)).rstrip() for line in comment.strip().splitlines()]
+    blocks = [[]]
+    for line in lines:
+        if re.match(r"@(param|return)\b", line):
+            blocks.append([])
+        blocks[-1].append(line)
+    paragraphs, words = [], []
+    for line in blocks[0] + [""]:
+        if line.startswith("|") or not line:
+            if words:
+                paragraphs.append(" ".join(words))
+                words = []
+            if not line and paragraphs and paragraphs[-1]:
+                paragraphs.append("")
+            elif line and not re.fullmatch(r"[|\- ]+", line):
+                paragraphs.append(line)
+        else:
+            words.extend(line.split())
+    text = "\n".join(paragraphs).strip()
+    params, returns = {}, ""
+    for block in blocks[1:]:
+        tag, _, body = " ".join(" ".join(block).split()).partition(" ")
+        if tag == "@param":
             name, _, meaning = body.partition(" ")
             params[name] = meaning
         else:
@@ -203,7 +227,7 @@ def _docstring(doc, rename, defaults, tail, length_of):
             if c_name != py_name:
                 t = re.sub(r"\b%s\b" % re.escape(c_name), py_name, t)
         return t
-    lines = [named(text) or "(no reference)"]
+    lines = named(text).split("\n") if text else ["(no reference)"]
     if params or defaults:
         lines.append("")
         lines.append("Args:")
@@ -222,6 +246,9 @@ def _docstring(doc, rename, defaults, tail, length_of):
         lines += ["", tail]
     wrapped = []
     for line in lines:
+        if line.startswith("|"):  # a table's row stays as it is
+            wrapped.append(line)
+            continue
         # An argument's lines after its first are indented further.
         indent = len(line) - len(line.lstrip())
         wrapped.extend(textwrap.wrap(line, 88, subsequent_indent=" " * (indent + 4 if indent else 0)) or [""])

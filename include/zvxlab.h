@@ -68,6 +68,7 @@ extern "C" {
  * @brief Opening and closing the one connection, and the last result code
  * with its detail.
  *
+ * @anchor zvxlab_ports
  * | port | opens |
  * |---|---|
  * | 0 | the capture file "PBuffi.txt" in the current directory, emptied |
@@ -75,12 +76,10 @@ extern "C" {
  * | 4..6 | COM1..COM3, 9600 baud 8N1, no handshaking (Linux: `/dev/ttyS0`..`/dev/ttyS2`) |
  *
  * On Linux `ZVXLAB_LPT1`..`ZVXLAB_LPT3` and `ZVXLAB_COM1`..`ZVXLAB_COM3`
- * redirect a port to another device, a named pipe or a regular file.
- *
- * Such a variable may also name a network, CUPS or USB printer
- * (`tcp://HOST:PORT`, `cups://QUEUE`, `usblp:`, `usb://MAKE/MODEL?serial=S`),
- * and `ZVXLAB_LOG` (`stderr` or a file path) logs each failed system call
- * with its target and the system's reason.
+ * redirect a port to another device, a named pipe or a regular file, or to a
+ * network, CUPS or USB printer (`tcp://HOST:PORT`, `cups://QUEUE`, `usblp:`,
+ * `usb://MAKE/MODEL?serial=S`); `ZVXLAB_LOG` (`stderr` or a file path) logs
+ * each failed system call with its target and the system's reason.
  * @{ */
 
 /** Opens the connection to one port.
@@ -90,11 +89,12 @@ extern "C" {
  * Every port is opened for this process alone. On Linux the capture file is
  * never another user's: one that stands there is replaced, or, where the
  * folder keeps it, OpenPort fails (-1001).
- * @param port the port number, 0..6 (see the table above)
+ * @param port the port number, 0..6 (see @ref zvxlab_ports "the ports")
  * @return 0, or -4000 (already open), -1005 (bad number), -1001 (the port
- *   cannot be opened and the user gave up, or it is held by another program;
- *   while another OpenPort waits in its retry prompt, after one attempt),
- *   -1010..-1013 (serial set-up), -1019..-1028 (resources; register -1). */
+ *   cannot be opened: missing, refused or held by another program,
+ *   GetErrDetail says why; or its retry was given up; while another OpenPort
+ *   waits in its retry prompt, after one attempt), -1010..-1013 (serial
+ *   set-up), -1019..-1028 (resources; register -1). */
 ZVX_API int ZVX_CALL OpenPort(int port);
 /** Closes the connection; records -1 in the error register on every call. */
 ZVX_API void ZVX_CALL ClosePort(void);

@@ -26,7 +26,7 @@
 /* clang-format off */
 #define ZVXLAB_RESULT_CODES(X) \
   X(-1, ZVX_E_PORT_CLOSED, "ClosePort", "ClosePort was called (recorded in the register only, never returned)") \
-  X(-1001, ZVX_E_OPEN_GAVE_UP, "OpenPort", "the port did not open and the user gave up (Exit in the retry prompt; on Linux also a port held by another program, or an OpenPort while another waits to retry)") \
+  X(-1001, ZVX_E_OPEN_GAVE_UP, "OpenPort", "the port cannot be opened (missing, refused or held by another program; on Linux GetErrDetail says which), or its retry was given up") \
   X(-1005, ZVX_E_BAD_PORT_NUMBER, "OpenPort", "port number outside 0 to 6") \
   X(-1010, ZVX_E_GET_COMM_STATE, "OpenPort", "GetCommState failed") \
   X(-1011, ZVX_E_SET_COMM_STATE, "OpenPort", "SetCommState failed") \

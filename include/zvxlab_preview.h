@@ -57,7 +57,7 @@ extern "C" {
 /** Memory ran out (below the options' bounds: a limit of the process).
  * Nothing is given back; lower max_input, max_dots or max_labels. */
 #define ZVXP_E_NO_MEMORY (-4)
-/** A label could not be encoded (e.g. too large for the format at this
+/** A label could not be encoded (such as one too large for the format at this
  * scale). The result is given, with the report and zvxp_result_message. */
 #define ZVXP_E_ENCODE (-5)
 /** A file could not be written. The result is given, with the report and

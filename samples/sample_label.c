@@ -8,14 +8,22 @@
 
 static int failures = 0;
 
+/* A call's result; a failure also with its reason in words (on Linux the
+ * target tried and what the system said, from GetErrDetail). */
 static void check(const char* what, int result) {
   printf("%-44s -> %d\n", what, result);
-  if (result != 0) ++failures;
+  if (result == 0) return;
+  ++failures;
+#if !defined(_WIN32)
+  char detail[256];
+  GetErrDetail(detail, sizeof detail);
+  printf("  %s\n", detail);
+#endif
 }
 
 int main(void) {
   int opened = OpenPort(0);
-  printf("%-44s -> %d\n", "OpenPort(0)", opened);
+  check("OpenPort(0)", opened);
   if (opened != 0) return 1;
 
   check("ZVX_ClearBuffer()", ZVX_ClearBuffer());

@@ -1,35 +1,39 @@
 """Sample program: the shipping label of sample_label.c through the Python
 package, with the same report and the same bytes in "PBuffi.txt". A call
-that fails raises zvxlab.ZvxError; its code goes into the report, and what
-failed and why to stderr."""
+that fails raises zvxlab.ZvxError: its code goes into the report, with what
+failed and why on the line after."""
 import sys
-from typing import Callable
+from typing import Callable, Optional
 
 import zvxlab
 
 failures = 0
 
 
+def report(what: str, error: Optional[zvxlab.ZvxError] = None) -> None:
+    print("%-44s -> %d" % (what, error.code if error else 0))
+    if error:
+        print("  %s" % error.detail)  # on Linux the target tried and what the system said
+
+
 def check(what: str, call: Callable[[], object]) -> None:
     global failures
     try:
         call()
-        result = 0
     except zvxlab.ZvxError as e:
-        print(e, file=sys.stderr)  # e.detail: what failed and why
-        result = e.code
         failures += 1
-    print("%-44s -> %d" % (what, result))
+        report(what, e)
+        return
+    report(what)
 
 
 def main() -> int:
     try:
         port = zvxlab.connect(0)  # port 0: the capture file
     except zvxlab.ZvxError as e:
-        print("%-44s -> %d" % ("OpenPort(0)", e.code))
-        print(e, file=sys.stderr)
+        report("OpenPort(0)", e)
         return 1
-    print("%-44s -> %d" % ("OpenPort(0)", 0))
+    report("OpenPort(0)")
 
     with port as p:
         check("ZVX_ClearBuffer()", p.clear_buffer)

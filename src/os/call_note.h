@@ -16,7 +16,11 @@ struct CallNote {
   std::uint64_t sent = 0;        // bytes the call's sends put out
   bool sendFailed = false;       // a send of the call ended short
 
-  void Begin() { *this = CallNote{}; }
+  void Begin() {
+    failure[0] = '\0';
+    sent = 0;
+    sendFailed = false;
+  }
   // "where: why", or `why` alone when `where` is null or empty; cut to fit.
   void NoteFailure(const char* where, const char* why);
 };

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -41,21 +42,28 @@ std::string EveryByte() {
   return block;
 }
 
-// The last job of the queue: its state, 0 when there is none.
-int LastJobState() {
+struct Job {
+  int state = 0;  // 0 when there is none
+  std::string title;
+};
+
+// The last job of the queue.
+Job LastJob() {
   cups_job_t* jobs = nullptr;
   const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
   int id = 0;
-  int state = 0;
+  Job job;
   for (int i = 0; i < n; ++i) {
     if (jobs[i].id > id) {
       id = jobs[i].id;
-      state = jobs[i].state;
+      job = {jobs[i].state, jobs[i].title ? jobs[i].title : ""};
     }
   }
   cupsFreeJobs(n, jobs);
-  return state;
+  return job;
 }
+
+int LastJobState() { return LastJob().state; }
 
 // The last job's state once it is `want`, or as it stands after 10 s: the
 // server marks a job done only after its backend has ended, a moment after
@@ -116,12 +124,39 @@ TEST_F(CupsPortTest, JobReachesThePrinterByteForByte) {
     EXPECT_EQ(Pulse(block.data(), static_cast<int>(block.size()), 0), 0);
     EXPECT_EQ(OurSendFile("job.prn", 0), 0);
     ClosePort();
-    expected += "N\r\n" + block + file;
+    expected.append("N\r\n").append(block).append(file);
     const std::string got = printer_.Received(i + 1);
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
   }
   EXPECT_EQ(LastJobStateOnce(IPP_JSTATE_COMPLETED), IPP_JSTATE_COMPLETED);
+}
+
+// The job is named by ZVXLAB_JOB_TITLE, made fit for an IPP name: control
+// characters and bytes that are no UTF-8 become '?', and a title longer than
+// a name's 255 bytes is cut at a whole character.
+TEST_F(CupsPortTest, JobIsTitledFromTheVariable) {
+  ScopedEnv target("ZVXLAB_LPT1", "cups://zvxraw");
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\xc3\xa9";
+  const struct {
+    const char* value;  // null: unset
+    std::string title;
+  } rows[] = {
+      {nullptr, "zvxlab"},
+      {"", "zvxlab"},
+      {"shelf labels.prn", "shelf labels.prn"},
+      {"a\tb\x1b[2Jc\x7f\xff", "a?b?[2Jc??"},
+      {accents.c_str(), accents.substr(0, 254)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.title);
+    std::optional<ScopedEnv> title;
+    if (row.value) title.emplace("ZVXLAB_JOB_TITLE", row.value);
+    ASSERT_EQ(OpenPort(1), 0);
+    EXPECT_EQ(LastJob().title, row.title);
+    ClosePort();
+  }
 }
 
 // Cancel inside a write cancels the job at once; Cancel between sends, at

@@ -190,6 +190,11 @@ TEST_F(ErrDetailTest, TextIsCutToTheBufferAndAlwaysEnded) {
 TEST_F(ErrDetailTest, ReaderNeverSeesATornText) {
   const std::string a = "tpc://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa: unknown kind of port target";
   const std::string b = "zzz://b: unknown kind of port target";
+  auto failWith = [&a](int i) {
+    ScopedEnv target("ZVXLAB_LPT1", i % 2 ? "zzz://b" : a.substr(0, a.find(':', 4)));
+    EXPECT_EQ(OpenPort(1), ZVX_E_OPEN_GAVE_UP);
+  };
+  failWith(0);
   std::atomic<bool> done{false};
   std::atomic<int> bad{0};
   std::thread reader([&] {
@@ -197,13 +202,10 @@ TEST_F(ErrDetailTest, ReaderNeverSeesATornText) {
     while (!done.load()) {
       GetErrDetail(buf, sizeof buf);
       const std::string seen = buf;
-      if (seen != a && seen != b && seen != zvx_result_text(0)) bad.fetch_add(1);
+      if (seen != a && seen != b) bad.fetch_add(1);
     }
   });
-  for (int i = 0; i < 2000; ++i) {
-    ScopedEnv target("ZVXLAB_LPT1", i % 2 ? "zzz://b" : a.substr(0, a.find(':', 4)));
-    EXPECT_EQ(OpenPort(1), ZVX_E_OPEN_GAVE_UP);
-  }
+  for (int i = 1; i < 2000; ++i) failWith(i);
   done.store(true);
   reader.join();
   EXPECT_EQ(bad.load(), 0);

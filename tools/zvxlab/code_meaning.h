@@ -15,4 +15,11 @@ inline std::string CodeMeaning(int code) {
          (functions.empty() ? "" : functions + ": ") + zvx_result_text(code) + ")";
 }
 
+// A failure the library just reported, in one line: "-1001
+// ZVX_E_OPEN_GAVE_UP: the code's text — the detail" (what was tried and the
+// system's reason, GetErrDetail), the detail left out when it says nothing
+// more than the code's text. Call it before the next call into the library
+// (ClosePort records a code of its own).
+std::string FailureText(int code);
+
 }  // namespace zvx::tool

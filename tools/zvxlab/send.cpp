@@ -170,7 +170,7 @@ std::string SendFile(const std::string& path) {
       const auto n = static_cast<int>(std::min(kPulseMax, size - at));
       if (const int r = Pulse(part.data() + at, n, 0); r != 0) {
         bar.Update(done, true);
-        return CodeMeaning(r);
+        return FailureText(r);
       }
       done += static_cast<std::uint64_t>(n);
       bar.Update(done);
@@ -192,7 +192,7 @@ void AddSend(CLI::App& app, int& status) {
   sub->callback([port, files, &status] {
     CancelOnInterrupt interrupt;
     if (const int r = OpenPort(*port); r != 0) {
-      std::fprintf(stderr, "zvxlab send: port %d: %s\n", *port, CodeMeaning(r).c_str());
+      std::fprintf(stderr, "zvxlab send: port %d: %s\n", *port, FailureText(r).c_str());
       status = 1;
       return;
     }

@@ -5,11 +5,15 @@ ZVX_C_SAMPLE (the C sample program), ZVX_SAME_OUTPUT (the comparing script).
 """
 import builtins
 import ctypes
+import inspect
 import os
 import pathlib
+import re
 import socket
+import struct
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -44,6 +48,15 @@ def test_every_export_is_declared():
         assert getattr(lib, name).argtypes is not None, name
         assert callable(getattr(zvxlab, name)) and callable(getattr(zvxlab, zvxlab.python_name(name)))
     assert lib.ClosePort.restype is None
+
+
+def test_every_call_carries_the_reference_of_each_argument():
+    # The docstrings come from the header's blocks: each argument with its meaning.
+    for name, _, params, _ in zvxlab._api.FUNCTIONS:
+        for doc in (getattr(zvxlab, name).__doc__, getattr(zvxlab, zvxlab.python_name(name)).__doc__):
+            assert not doc.startswith("(no reference)"), name
+        for _, arg in params:
+            assert re.search(r"^    %s: \S" % arg, inspect.getdoc(getattr(zvxlab, name)), re.M), (name, arg)
 
 
 @pytest.mark.parametrize("code, name", [
@@ -187,17 +200,14 @@ def test_the_sample_prints_what_the_c_sample_prints():
                     sys.executable, str(SAMPLE)], check=True)
 
 
-def test_a_failure_says_what_failed_and_why(capture):
+def test_a_failure_says_what_failed_and_why(capture, monkeypatch):
     # A TCP port nobody listens on: the open's detail names the target and the system's reason.
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         target = "tcp://127.0.0.1:%d" % s.getsockname()[1]
-    os.environ["ZVXLAB_LPT1"] = target
-    try:
-        with pytest.raises(zvxlab.ZvxError) as e:
-            zvxlab.connect(1)
-    finally:
-        del os.environ["ZVXLAB_LPT1"]
+    monkeypatch.setenv("ZVXLAB_LPT1", target)
+    with pytest.raises(zvxlab.ZvxError) as e:
+        zvxlab.connect(1)
     assert (e.value.code, e.value.function) == (-1001, "OpenPort")
     assert target in e.value.detail and "refused" in e.value.detail
     assert str(e.value).endswith(": " + e.value.detail) and zvxlab.get_err_detail() == e.value.detail
@@ -205,6 +215,33 @@ def test_a_failure_says_what_failed_and_why(capture):
     with pytest.raises(zvxlab.ZvxError) as e:
         zvxlab.clear_buffer()
     assert e.value.detail == e.value.text
+
+
+@pytest.mark.parametrize("reset", [False, True], ids=["closed", "reset"])
+def test_a_printer_that_drops_the_connection_fails_the_send_with_the_bytes_counted(capture, monkeypatch,
+                                                                                  reset):
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(1)
+
+    def drop():
+        conn, _ = server.accept()
+        conn.recv(1024)
+        if reset:
+            conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        conn.close()
+
+    threading.Thread(target=drop, daemon=True).start()
+    target = "tcp://127.0.0.1:%d" % server.getsockname()[1]
+    monkeypatch.setenv("ZVXLAB_LPT1", target)
+    with open("job.prn", "wb") as f:
+        f.truncate(8 << 20)
+    with zvxlab.connect(1) as p, pytest.raises(zvxlab.ZvxError) as e:
+        p.send_file("job.prn")
+    server.close()
+    assert (e.value.code, e.value.function) == (zvxlab.ZVX_E_CONNECTION_CLOSED, "OurSendFile")
+    sent = re.fullmatch(re.escape(target) + r": .* \(after (\d+) bytes\)", e.value.detail)
+    assert sent and 0 < int(sent.group(1)) < 8 << 20, e.value.detail
 
 
 def test_a_star_import_hides_no_builtin():

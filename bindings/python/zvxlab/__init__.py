@@ -289,6 +289,7 @@ class _Interrupts:
         os.set_blocking(self.write, False)
         self.calling = False
         self.forward = -1  # the descriptor we stood in for: it gets every byte too
+        self.pid = os.getpid()  # a child made by fork has no watching thread: it makes its own
         threading.Thread(target=self.watch, name="zvxlab Ctrl-C", daemon=True).start()
 
     def watch(self) -> None:
@@ -332,7 +333,7 @@ def _call(name: str, fn: Callable[..., Any], args: Sequence[Any]) -> Any:
     if (sys.platform == "win32" or name in _AT_ONCE or threading.current_thread() is not threading.main_thread()
             or signal.getsignal(signal.SIGINT) is not signal.default_int_handler):
         return fn(*args)
-    if _interrupts is None:
+    if _interrupts is None or _interrupts.pid != os.getpid():
         _interrupts = _Interrupts()
     return _interrupts.call(fn, args)
 
@@ -349,16 +350,21 @@ def set_check(enabled: bool) -> bool:
     return previous
 
 
-def _detail(code: int) -> str:
-    """What failed and why, for the failure `code` recorded: GetErrDetail's
-    text; the code's text where there is none (Windows, or `code` is not
-    the one recorded)."""
-    if sys.platform == "win32" or "GetErrDetail" not in _FUNCTIONS or get_err_state() != code:
-        return result_text(code)
-    size = _run(False, "GetErrDetail", (None, 0))
-    text = ctypes.create_string_buffer(max(size, 1))
-    _run(False, "GetErrDetail", (text, len(text)))
-    return text.value.decode(encoding(), "replace") or result_text(code)
+# Failures the register does not hold whose detail the library keeps all the
+# same: every failure of OpenPort and ChangeCopies, OurSendFile's file codes.
+_DETAIL_UNRECORDED: Dict[str, Optional[Tuple[int, ...]]] = {
+    "OpenPort": None, "ChangeCopies": None, "OurSendFile": (ZVX_E_FILE_NOT_OPENED, ZVX_E_FILE_READ)}
+
+
+def _detail(function: str, code: int) -> str:
+    """What failed and why in the call of `function` that gave `code`: the
+    library's detail where it describes that failure (the register holds
+    the code, or the call keeps a detail of what it does not record), else
+    the code's text."""
+    codes = _DETAIL_UNRECORDED.get(function, ())
+    if get_err_state() == code or codes is None or code in codes:
+        return get_err_detail()
+    return result_text(code)
 
 
 def _run(check: Optional[bool], name: str, args: Tuple[Any, ...]) -> int:
@@ -368,7 +374,7 @@ def _run(check: Optional[bool], name: str, args: Tuple[Any, ...]) -> int:
     if restype == "void":
         return 0
     if (_CHECK if check is None else check) and result != 0:
-        raise ZvxError(result, name, _detail(result))
+        raise ZvxError(result, name, _detail(name, result))
     return int(result)
 
 
@@ -393,7 +399,7 @@ def open_port(port: int = 0, *, check: Optional[bool] = None) -> int:
 
 
 def close_port() -> None:
-    """ClosePort: closes the connection (nothing open: nothing to do)."""
+    """ClosePort: closes the connection; records -1 in the error register."""
     _run(False, "ClosePort", ())
 
 
@@ -403,10 +409,16 @@ def get_err_state() -> int:
 
 
 def get_err_detail() -> str:
-    """What failed and why for the code GetErrState gives ("tcp://127.0.0.1:9:
-    Connection refused"; for a send, how many bytes went out first); the
-    code's text where the library has no detail (Windows)."""
-    return _detail(get_err_state())
+    """GetErrDetail: the last failure in words: the target tried and the
+    system's reason ("tcp://127.0.0.1:9: Connection refused"; for a send, how
+    many bytes went out first), or the text of GetErrState's code where the
+    library has no detail (Windows)."""
+    if sys.platform == "win32" or "GetErrDetail" not in _FUNCTIONS:
+        return result_text(get_err_state())
+    size = _run(False, "GetErrDetail", (None, 0))
+    text = ctypes.create_string_buffer(max(size, 1))
+    _run(False, "GetErrDetail", (text, len(text)))
+    return text.value.decode(encoding(), "replace")
 
 
 def request_abort() -> None:

@@ -80,7 +80,7 @@ Err ErrnoToErr(int e);
 // thread converted last, else the meaning of the Win32 number.
 std::string ErrText(Err err);
 
-// Writes one line "what: path: the system's message" (path may be null) to
+// Writes one line "what: path: the system's message" (path may be null or empty) to
 // the log ZVXLAB_LOG names ("stderr" or a file path); nothing when it is unset.
 // "path: message" becomes the failure of the call under way (call_note.h).
 void LogFailure(const char* what, const char* path, int error);

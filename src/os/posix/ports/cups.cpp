@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -171,6 +172,37 @@ class CupsTarget final : public WatchedTarget {
   bool cut_ = false;     // KeepWaiting stopped the last wait
 };
 
+// The job's title: ZVXLAB_JOB_TITLE when set, else "zvxlab". It comes from
+// outside and goes into an IPP name: cut to a name's 255 bytes at a whole
+// character, every control character and every byte that is not UTF-8
+// replaced by '?'.
+std::string JobTitle() {
+  constexpr std::size_t kMaxName = 255;
+  const char* value = std::getenv("ZVXLAB_JOB_TITLE");
+  if (!value || !*value) return "zvxlab";
+  std::string title;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(value); *p;) {
+    // The length of the UTF-8 sequence at p, 0 when it is none.
+    std::size_t n = *p < 0x80                 ? 1
+                    : *p >= 0xc2 && *p < 0xe0 ? 2
+                    : *p >= 0xe0 && *p < 0xf0 ? 3
+                    : *p >= 0xf0 && *p < 0xf5 ? 4
+                                              : 0;
+    for (std::size_t i = 1; i < n; ++i) {
+      if ((p[i] & 0xc0) != 0x80) n = 0;
+    }
+    if (title.size() + std::max<std::size_t>(n, 1) > kMaxName) break;
+    if (n == 0 || (n == 1 && (*p < 0x20 || *p == 0x7f))) {
+      title += '?';
+      ++p;
+    } else {
+      title.append(reinterpret_cast<const char*>(p), n);
+      p += n;
+    }
+  }
+  return title;
+}
+
 bool CheckQueueName(const std::string& queue, std::string* why) {
   if (IsQueueName(queue)) return true;
   *why = "not a CUPS queue name";
@@ -187,7 +219,8 @@ Err OpenCups(const Named& t, const Opening&, const Driver& driver, Opened* out) 
     out->why = kNoServer;
     return kErrFileNotFound;
   }
-  const int id = cupsCreateJob(http, queue.c_str(), "zvxlab", 0, nullptr);
+  const std::string title = JobTitle();
+  const int id = cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
   if (id == 0) {
     out->why = cupsLastErrorString();
     httpClose(http);
