@@ -23,8 +23,12 @@ packages=(
   libcups2-dev cups cups-daemon cups-client socat tmux
   # the C reference (HTML and man pages from the headers)
   doxygen
+  # the tool's manual pages, rendered in its tests
+  groff-base man-db
   # packaging and the consumers of the installed library
   dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
+  # the label files of the tests and docs checked against docs/label.schema.json
+  python3-jsonschema
   mono-mcs mono-runtime libmono-i18n-west4.0-cil libmono-i18n-cjk4.0-cil lld llvm
   # packing the C# binding as a NuGet package
   nuget

@@ -1,6 +1,6 @@
 // The zvxlab tool's printer subcommands as a user runs them: send and ports
 // in a real terminal (a tmux server of the test's own), with the progress bar
-// moving and Ctrl-C ending a send with the Cancel code; copies on a job file.
+// moving and Ctrl-C ending a send with the bytes sent; copies on a job file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,10 +88,15 @@ TEST_F(ToolTerminalTest, SendShowsItsProgressAndCtrlCCancels) {
   EXPECT_NE(later.find(" left"), std::string::npos) << later;  // the time left
   terminal.Keys("C-c");
   const std::string end = terminal.WaitFor("EXIT=");
-  EXPECT_NE(end.find("EXIT=1"), std::string::npos) << end;
-  EXPECT_TRUE(end.find("ZVX_CANCELLED_AFTER_BYTES") != std::string::npos ||
-              end.find("ZVX_E_CANCELLED") != std::string::npos)
+  EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
+  // The bytes that went out, at least as many as the bar showed before.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      end, m, std::regex(R"(zvxlab send: cancelled in big.prn: ([0-9]+) bytes sent in all)")))
       << end;
+  EXPECT_GE(std::stod(m[1]), BarKiB(later) * 1024 * 0.99);
+  EXPECT_LT(std::stod(m[1]), 20 << 20);
+  EXPECT_NE(end.find("the printer holds part of a job"), std::string::npos) << end;
 }
 
 TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
@@ -104,17 +109,58 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
     EXPECT_SAME_BYTES(printer.Received(), "N\r\n" + std::string(200000, 'b'));
     EXPECT_SAME_BYTES(ReadFileBytes("err.txt"), "");  // no bar where stderr is no terminal
   }
-  // The tool's own failures with a file, in words: no library code names a
-  // function it never called.
-  EXPECT_EQ(Shell("ZVXLAB_LPT1=/dev/null " + Tool() + " send a.prn missing.prn 2>err.txt"), 1);
+  // A file that cannot be read, in words (no library code names a function
+  // it never called), is status 3, found before the printer gets a byte.
+  WriteFileBytes("printer.bin", "");
+  EXPECT_EQ(Shell("ZVXLAB_LPT1=printer.bin " + Tool() + " send a.prn missing.prn 2>err.txt"), 3);
   EXPECT_EQ(ReadFileBytes("err.txt"),
             "zvxlab send: missing.prn: cannot open: No such file or directory\n");
   fs::create_directory("folder");
-  EXPECT_EQ(Shell("ZVXLAB_LPT1=/dev/null " + Tool() + " send folder 2>err.txt"), 1);
-  EXPECT_EQ(ReadFileBytes("err.txt"),
-            "zvxlab send: folder: read failed after 0 bytes: Is a directory\n");
+  EXPECT_EQ(Shell("ZVXLAB_LPT1=printer.bin " + Tool() + " send a.prn folder 2>err.txt"), 3);
+  EXPECT_EQ(ReadFileBytes("err.txt"), "zvxlab send: folder: cannot read: a directory\n");
+  EXPECT_SAME_BYTES(ReadFileBytes("printer.bin"), "");
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
-  EXPECT_NE(ReadFileBytes("err.txt").find("port 1: -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos);
+  // A port that does not open: the port, the code, the target tried and the system's reason.
+  const std::string refused = ReadFileBytes("err.txt");
+  EXPECT_NE(refused.find("zvxlab send: port 1 (LPT1): -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos)
+      << refused;
+  EXPECT_NE(refused.find("tcp://127.0.0.1:1: Connection refused\n"), std::string::npos) << refused;
+}
+
+// --port by number or name (any case) reaches that port's target, --to a
+// target of its own (over what LPT1 points at); a port that is none is a
+// usage error.
+TEST_F(ToolTerminalTest, SendReachesThePortNamedOrTheTargetGiven) {
+  WriteFileBytes("a.prn", "N\r\nW1\r\n");
+  struct Case {
+    const char* variable;  // pointed at the listener
+    const char* args;
+  };
+  const Case cases[] = {
+      {"ZVXLAB_LPT2", "--port lpt2"}, {"ZVXLAB_LPT3", "--port 3"},
+      {"ZVXLAB_COM1", "--port COM1"}, {"ZVXLAB_COM3", "--port Com3"},
+      {"ZVXLAB_COM2", "--port=com2"}, {nullptr, "--to tcp://"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TcpListener printer;
+    // --to over LPT1's own target, which would refuse every byte.
+    std::string command = c.variable ? std::string(c.variable) + "=tcp://" + printer.Address()
+                                     : std::string("ZVXLAB_LPT1=/dev/full");
+    command += " " + Tool() + " send " + c.args + (c.variable ? "" : printer.Address());
+    ASSERT_EQ(Shell(command + " a.prn 2>err.txt"), 0) << ReadFileBytes("err.txt");
+    EXPECT_SAME_BYTES(printer.Received(), "N\r\nW1\r\n");
+  }
+  ASSERT_EQ(Shell(Tool() + " send --port CAPTURE a.prn"), 0);
+  EXPECT_SAME_BYTES(ReadFileBytes("PBuffi.txt"), "N\r\nW1\r\n");
+
+  for (const char* bad :
+       {"--port 7", "--port lpt4", "--port com", "--port -1", "--port 1 --to x"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Shell(Tool() + " send " + bad + " a.prn 2>err.txt"), 2);
+    EXPECT_NE(ReadFileBytes("err.txt").find("zvxlab help send"), std::string::npos)
+        << ReadFileBytes("err.txt");
+  }
 }
 
 // A named pipe is sent as its writer gives it, to the writer's end; with no
@@ -133,8 +179,8 @@ TEST_F(ToolTerminalTest, SendFromANamedPipeWaitsForItsWriterAndCtrlCEndsTheWait)
   std::this_thread::sleep_for(500ms);
   terminal.Keys("C-c");
   const std::string end = terminal.WaitFor("EXIT=");
-  EXPECT_NE(end.find("EXIT=1"), std::string::npos) << end;
-  EXPECT_NE(end.find("job.fifo: interrupted after 0 bytes"), std::string::npos) << end;
+  EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
+  EXPECT_NE(end.find("cancelled in job.fifo: nothing was sent"), std::string::npos) << end;
 }
 
 TEST_F(ToolTerminalTest, PortsSaysWhereEachPointsAndWhetherItAnswers) {
@@ -158,7 +204,7 @@ TEST_F(ToolTerminalTest, CopiesRewritesTheJob) {
   // Nothing left beside it: no capture file, no scratch directory.
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
   WriteFileBytes("plain.prn", "N\r\n");
-  EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 1);
+  EXPECT_EQ(Shell(Tool() + " copies plain.prn 2 2>err.txt"), 3);
   EXPECT_NE(ReadFileBytes("err.txt").find("-1100"), std::string::npos);
 }
 

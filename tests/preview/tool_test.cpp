@@ -4,11 +4,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/capture.h"
 #include "support/picture.h"
 #include "support/tool_run.h"
+#include "zvxlab.h"
 
 namespace zvx::test {
 namespace {
@@ -184,6 +188,156 @@ TEST_F(ToolTest, PortsListsAUsbPrinterWhoseIdHoldsANul) {
             0);
   EXPECT_NE(out.find("  " + root + "/dev/usb/lp0  MFG:Acme\n"), std::string::npos) << out;
   EXPECT_LT(out.size(), 5000u) << "the list repeats";
+}
+
+// The subcommands the tool's overview lists.
+std::vector<std::string> Subcommands() {
+  std::string out;
+  EXPECT_EQ(RunTool("help", &out), 0);
+  std::vector<std::string> names;
+  std::istringstream lines(out.substr(out.find("Subcommands:")));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+    names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return names;
+}
+
+TEST_F(ToolTest, VersionHelpAndUsageErrors) {
+#define ZVX_TEST_STRING(x) #x
+#define ZVX_TEST_VERSION(a, b, c) ZVX_TEST_STRING(a) "." ZVX_TEST_STRING(b) "." ZVX_TEST_STRING(c)
+  const std::string version =
+      ZVX_TEST_VERSION(ZVXLAB_VERSION_MAJOR, ZVXLAB_VERSION_MINOR, ZVXLAB_VERSION_PATCH);
+  std::string out;
+  std::string err;
+  ASSERT_EQ(Run("--version", &out), 0);
+  EXPECT_EQ(out, "zvxlab " + version + " (library " + version + ")\n");
+
+  // help CMD is CMD --help; the overview names every subcommand.
+  const std::vector<std::string> commands = Subcommands();
+  ASSERT_GE(commands.size(), 8u);
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    std::string help;
+    ASSERT_EQ(Run("help " + command, &out), 0);
+    ASSERT_EQ(Run(command + " --help", &help), 0);
+    EXPECT_EQ(out, help);
+    EXPECT_NE(out.find("Usage: zvxlab " + command), std::string::npos) << out;
+  }
+
+  // A usage error is 2, whatever the parser calls it, and says where the help is.
+  struct Case {
+    const char* args;
+    const char* what;  // the first line of stderr holds it
+    const char* hint;  // the second line
+  };
+  const Case cases[] = {
+      {"", "zvxlab: a subcommand is required", "run 'zvxlab help'"},
+      {"bogus", "bogus", "run 'zvxlab help'"},
+      {"--bogus", "--bogus", "run 'zvxlab help'"},
+      {"help nope", "nope is not a subcommand", "run 'zvxlab help'"},
+      {"send", "zvxlab send: FILE is required", "run 'zvxlab help send'"},
+      {"preview --scale 0 job.txt", "zvxlab preview: --scale", "run 'zvxlab help preview'"},
+      {"check job.txt --dpi 100", "zvxlab check: --dpi", "run 'zvxlab help check'"},
+      {"codes x", "zvxlab codes: Could not convert: N = x", "run 'zvxlab help codes'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(c.args, &out, &err), 2);
+    const std::size_t end = err.find('\n');
+    EXPECT_NE(err.substr(0, end).find(c.what), std::string::npos) << err;
+    EXPECT_EQ(err.substr(end + 1), std::string(c.hint) + "\n");
+    EXPECT_EQ(out, "");
+  }
+}
+
+// The help of each subcommand that opens or looks at a port names the
+// variables that point the ports elsewhere and change how they behave.
+TEST_F(ToolTest, PortHelpNamesTheVariables) {
+  for (const std::string& command : Subcommands()) {
+    if (command != "send" && command != "ports" && command != "print") continue;
+    SCOPED_TRACE(command);
+    std::string out;
+    ASSERT_EQ(Run("help " + command, &out), 0);
+    for (const char* variable : {"ZVXLAB_LPT1", "ZVXLAB_LPT3", "ZVXLAB_COM1", "ZVXLAB_COM3",
+                                 "ZVXLAB_LOG", "ZVXLAB_OPEN_RETRY_SECONDS", "ZVXLAB_STALL_SECONDS",
+                                 "ZVXLAB_CODEPAGE", "ZVXLAB_JOB_TITLE"}) {
+      EXPECT_NE(out.find(variable), std::string::npos) << variable << "\n" << out;
+    }
+  }
+}
+
+// A page for the tool and for each subcommand but help, each rendered
+// without a warning, holding every option the subcommand's help lists.
+TEST_F(ToolTest, ManualPagesCoverEverySubcommandAndRenderCleanly) {
+  fs::create_directory("man");
+  ASSERT_EQ(Run("--man man"), 0);
+  std::vector<std::string> pages = {"zvxlab"};
+  for (const std::string& command : Subcommands()) {
+    if (command != "help") pages.push_back("zvxlab-" + command);
+  }
+  EXPECT_EQ(static_cast<std::size_t>(
+                std::distance(fs::directory_iterator("man"), fs::directory_iterator())),
+            pages.size());
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    const std::string file = "man/" + page + ".1";
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_EQ(std::system(("groff -man -Tutf8 -ww -z " + file + " 2>warnings.txt").c_str()), 0);
+    EXPECT_EQ(ReadFileBytes("warnings.txt"), "");
+    ASSERT_EQ(std::system(("MANWIDTH=100 man -l " + file + " >page.txt 2>warnings.txt").c_str()),
+              0);
+    EXPECT_EQ(ReadFileBytes("warnings.txt"), "");
+    const std::string text = ReadFileBytes("page.txt");
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "SEE ALSO"}) {
+      EXPECT_NE(text.find(std::string("\n") + section + "\n"), std::string::npos) << section;
+    }
+    if (page == "zvxlab") continue;
+    std::string help;
+    ASSERT_EQ(Run(page.substr(7) + " --help", &help), 0);
+    const std::regex option(R"(\s(--[a-z-]+))");
+    for (std::sregex_iterator m(help.begin(), help.end(), option), end; m != end; ++m) {
+      EXPECT_NE(text.find((*m)[1].str()), std::string::npos) << (*m)[1].str();
+    }
+  }
+  const std::string send = ReadFileBytes("man/zvxlab-send.1");
+  EXPECT_NE(send.find("ZVXLAB_JOB_TITLE"), std::string::npos);
+  EXPECT_NE(send.find("130"), std::string::npos);
+}
+
+// The completion, loaded into bash as bash-completion loads it, completes
+// the subcommands, their options and the values an option lists.
+TEST_F(ToolTest, BashCompletesSubcommandsOptionsAndValues) {
+  ASSERT_EQ(Run("--bash-completion zvxlab.bash"), 0);
+  WriteFileBytes("label.prn", "");
+  struct Case {
+    const char* words;  // COMP_WORDS; the last is completed
+    const char* reply;  // COMPREPLY
+  };
+  const Case cases[] = {
+      {"zvxlab se", "send"},
+      {"zvxlab --v", "--version"},
+      {"zvxlab send --p", "--port"},
+      {"zvxlab send --port l", "lpt1 lpt2 lpt3"},
+      {"zvxlab send --port = c", "capture com1 com2 com3"},
+      {"zvxlab send --to tcp://x la", "label.prn"},
+      {"zvxlab check --dpi ''", "203 300 600"},
+      {"zvxlab preview --scale ''", ""},
+      {"zvxlab help pre", "preview"},
+      {"zvxlab codes ''", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    const std::string script =
+        std::string("source ./zvxlab.bash; complete -p zvxlab; ") + "COMP_WORDS=(" + c.words +
+        "); " + "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _zvxlab; " + "echo \"${COMPREPLY[*]}\"";
+    WriteFileBytes("complete.sh", script);
+    ASSERT_EQ(std::system("bash complete.sh >out.txt 2>err.txt"), 0);
+    EXPECT_EQ(ReadFileBytes("out.txt"),
+              "complete -F _zvxlab zvxlab\n" + std::string(c.reply) + "\n");
+    EXPECT_EQ(ReadFileBytes("err.txt"), "");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "environment_help.h"
 #include "subcommands.h"
 #include "zvxlab.h"
 
@@ -13,6 +14,7 @@ namespace zvx::tool {
 void AddPorts(CLI::App& app, int& status) {
   CLI::App* sub = app.add_subcommand(
       "ports", "Where LPT1-3 and COM1-3 point, whether each can be reached, the USB printers");
+  sub->footer(EnvironmentHelp());
   sub->callback([&status] {
     static constexpr const char* kNames[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3"};
     for (int port = 1; port <= 6; ++port) {

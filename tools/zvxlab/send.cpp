@@ -1,4 +1,4 @@
-// zvxlab send [--port N] FILE...: sends files unchanged through Pulse, with a
+// zvxlab send [--port N|--to TARGET] FILE...: sends files unchanged through Pulse, with a
 // progress bar on a terminal; Ctrl-C presses Cancel.
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "code_meaning.h"
+#include "environment_help.h"
+#include "port_choice.h"
+#include "read_job.h"
 #include "subcommands.h"
 #include "zvxlab.h"
 
@@ -142,66 +145,122 @@ bool WaitReadable(int fd) {
   }
 }
 
-// Sends one file; "" or what failed, in words: the file's own failures with
-// the system's reason, Pulse's as its result code.
-std::string SendFile(const std::string& path) {
+// What a send put out, over all its files.
+struct Sent {
+  std::uint64_t bytes = 0;
+  int maybe = 0;  // the part a cancelled Pulse (-1020) may have written too
+};
+
+// The exit status of a send that Ctrl-C ended, as a shell gives one that SIGINT ended.
+constexpr int kInterrupted = 130;
+
+// Why a send ended early: the tool's exit status and what failed, in words.
+struct Failure {
+  int status = 0;  // 0: the file was sent
+  std::string text;
+};
+
+// Why the file at `path` cannot be sent before a byte of it is read: its
+// open or a directory; "" when it can be.
+std::string CannotOpen(const std::string& path) {
   const OpenFile file(path);
   struct stat st {};
   if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0) {
     return std::string("cannot open: ") + std::strerror(errno);
   }
+  return S_ISDIR(st.st_mode) ? "cannot read: a directory" : "";
+}
+
+// Sends one file, counting into `sent`. The file's own failures say the
+// system's reason, Pulse's its result code; Ctrl-C (g_interrupted) ends it.
+Failure SendFile(const std::string& path, Sent* sent) {
+  const OpenFile file(path);
+  struct stat st {};
+  if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0) {
+    return {kUnreadable, std::string("cannot open: ") + std::strerror(errno)};
+  }
   Progress bar(path, static_cast<std::uint64_t>(st.st_size));
   std::vector<char> part(kPart);
   std::uint64_t done = 0;
+  const auto ends = [&](int status, std::string why) {
+    bar.Update(done, true);
+    return Failure{status, std::move(why)};
+  };
   for (;;) {
-    if (!WaitReadable(file.Fd())) {
-      bar.Update(done, true);
-      return "interrupted after " + std::to_string(done) + " bytes, before the file ended";
-    }
+    if (!WaitReadable(file.Fd())) return ends(kInterrupted, "");
     const ssize_t got = ::read(file.Fd(), part.data(), part.size());
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got < 0) {
-      bar.Update(done, true);
-      return "read failed after " + std::to_string(done) + " bytes: " + std::strerror(errno);
+      return ends(kUnreadable,
+                  "read failed after " + std::to_string(done) + " bytes: " + std::strerror(errno));
     }
     if (got == 0) break;
     const auto size = static_cast<std::size_t>(got);
     for (std::size_t at = 0; at < size; at += kPulseMax) {
       const auto n = static_cast<int>(std::min(kPulseMax, size - at));
-      if (const int r = Pulse(part.data() + at, n, 0); r != 0) {
-        bar.Update(done, true);
-        return FailureText(r);
-      }
-      done += static_cast<std::uint64_t>(n);
+      const int r = Pulse(part.data() + at, n, 0);
+      // Minus the bytes written when Cancel stopped the send part way.
+      const int written = r == 0 ? n : r < 0 && r >= -ZVX_CANCELLED_AFTER_MAX_BYTES ? -r : 0;
+      done += static_cast<std::uint64_t>(written);
+      sent->bytes += static_cast<std::uint64_t>(written);
+      sent->maybe = r == ZVX_E_CANCELLED ? n : 0;
+      if (g_interrupted.load()) return ends(kInterrupted, "");
+      if (r != 0) return ends(1, FailureText(r));
       bar.Update(done);
     }
   }
   bar.Update(done, true);
-  return "";
+  return {};
+}
+
+// A send that Ctrl-C ended, in words: where, and how much the printer holds.
+std::string Interrupted(const std::string& file, const Sent& sent) {
+  std::string text = "cancelled in " + file + ": ";
+  if (sent.bytes == 0 && sent.maybe == 0) return text + "nothing was sent";
+  text += std::to_string(sent.bytes) + " bytes sent in all";
+  if (sent.maybe != 0) text += " (" + std::to_string(sent.maybe) + " more may have gone out)";
+  return text + "; the printer holds part of a job";
 }
 
 }  // namespace
 
 void AddSend(CLI::App& app, int& status) {
-  auto port = std::make_shared<int>(1);
+  auto port = std::make_shared<PortChoice>();
   auto files = std::make_shared<std::vector<std::string>>();
   CLI::App* sub = app.add_subcommand("send", "Send files unchanged to a port (Ctrl-C cancels)");
-  sub->add_option("--port", *port, "Port 0 (capture file), 1-3 (LPT1-3) or 4-6 (COM1-3)")
-      ->check(CLI::Range(0, 6));
+  sub->footer(EnvironmentHelp());
+  AddPortOptions(sub, *port);
   sub->add_option("FILE", *files, "Files to send, one after the other")->required();
   sub->callback([port, files, &status] {
+    // A file that cannot be sent is found before the printer gets a byte.
+    for (const std::string& file : *files) {
+      if (const std::string why = CannotOpen(file); !why.empty()) {
+        std::fprintf(stderr, "zvxlab send: %s: %s\n", file.c_str(), why.c_str());
+        status = kUnreadable;
+        return;
+      }
+    }
     CancelOnInterrupt interrupt;
-    if (const int r = OpenPort(*port); r != 0) {
-      std::fprintf(stderr, "zvxlab send: port %d: %s\n", *port, FailureText(r).c_str());
-      status = 1;
+    NameJobAfter(files->front());
+    if (const int r = OpenChosenPort(*port); r != 0) {
+      // Ctrl-C ends a wait for the port (its retries, a connection being made).
+      const bool interrupted = g_interrupted.load();
+      std::fprintf(stderr, "zvxlab send: %s: %s\n", ChosenPortName(*port).c_str(),
+                   interrupted ? "cancelled before the port opened: nothing was sent"
+                               : FailureText(r).c_str());
+      status = interrupted ? kInterrupted : 1;
       return;
     }
+    Sent sent;
     for (const std::string& file : *files) {
-      if (const std::string failure = SendFile(file); !failure.empty()) {
-        std::fprintf(stderr, "zvxlab send: %s: %s\n", file.c_str(), failure.c_str());
-        status = 1;
-        break;
+      const Failure failure = SendFile(file, &sent);
+      if (failure.status == kInterrupted) {
+        std::fprintf(stderr, "zvxlab send: %s\n", Interrupted(file, sent).c_str());
+      } else if (failure.status != 0) {
+        std::fprintf(stderr, "zvxlab send: %s: %s\n", file.c_str(), failure.text.c_str());
       }
+      status = failure.status;
+      if (status != 0) break;
     }
     ClosePort();
   });
