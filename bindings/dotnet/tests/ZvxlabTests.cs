@@ -179,10 +179,19 @@ static class ZvxlabTests
                 var dropped = Thrown(() => c.SendFile("big.prn", 0), "a dropped connection");
                 Expect(dropped.Code == Zvxlab.ZVX_E_CONNECTION_CLOSED && dropped.Detail.Contains(" bytes)") &&
                        dropped.Message.EndsWith(": " + dropped.Detail), "the send's detail: " + dropped.Message);
-                var missing = Thrown(() => c.SendFile(Path.Combine(dir, "missing.prn"), 0), "a missing file");
-                Expect(missing.Code == Zvxlab.ZVX_E_FILE_NOT_OPENED && Zvxlab.GetErrState() == dropped.Code &&
-                       missing.Detail == Path.Combine(dir, "missing.prn") + ": No such file or directory",
-                       "the file's detail: " + missing.Message);
+                string gonePath = Path.Combine(dir, "missing.prn");
+                var fileCalls = new (string Name, Action Call)[]
+                {
+                    ("SendFile", () => c.SendFile(gonePath, 0)),
+                    ("ChangeCopies", () => c.ChangeCopies(gonePath, 2)),
+                };
+                foreach (var f in fileCalls)
+                {
+                    var missing = Thrown(f.Call, f.Name + " of a missing file");
+                    Expect(missing.Code == Zvxlab.ZVX_E_FILE_NOT_OPENED && Zvxlab.GetErrState() == dropped.Code &&
+                           missing.Detail == gonePath + ": No such file or directory",
+                           f.Name + ": the file's detail: " + missing.Message);
+                }
             }
             printer.Stop();
             Environment.SetEnvironmentVariable("ZVXLAB_LPT1", null);
