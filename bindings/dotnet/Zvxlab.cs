@@ -195,17 +195,12 @@ namespace ZvxlabSharp
         }
 
         // The library's detail is that of the failure its register holds, or of
-        // the failures it returns without recording them but with their detail:
-        // every one of OpenPort's and ChangeCopies', OurSendFile's file errors.
-        // Any other code it did not record (a port-closed code, a stale result)
-        // has only its text.
-        static string DetailOf(int code, string function)
-        {
-            bool described = Zvxlab.GetErrState() == code || function == "OpenPort" || function == "ChangeCopies" ||
-                             (function == "OurSendFile" &&
-                              (code == Zvxlab.ZVX_E_FILE_NOT_OPENED || code == Zvxlab.ZVX_E_FILE_READ));
-            return described ? Zvxlab.ErrorDetail() : Zvxlab.ResultText(code);
-        }
+        // one it returned without recording it but kept the detail of
+        // (DetailUnrecorded: OpenPort's failures, for one). Any other code it
+        // did not record (a port-closed code, a stale result) has only its text.
+        static string DetailOf(int code, string function) =>
+            Zvxlab.GetErrState() == code || Zvxlab.DetailUnrecorded(function, code) ? Zvxlab.ErrorDetail()
+                                                                                     : Zvxlab.ResultText(code);
     }
 
     /// <summary>An open port with the library's calls as methods. Dispose closes it
