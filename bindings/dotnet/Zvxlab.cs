@@ -59,11 +59,25 @@ namespace ZvxlabSharp
                     text = new byte[size = needed];
                 if (text == null) return "";
                 int end = Array.IndexOf(text, (byte)0);
-                return Encoding.UTF8.GetString(text, 0, end < 0 ? text.Length : end);
+                return DetailEncoding().GetString(text, 0, end < 0 ? text.Length : end);
             }
             catch (EntryPointNotFoundException)
             {
                 return ResultText(GetErrState());
+            }
+        }
+
+        // The detail holds the caller's texts (a file's path) as the library got
+        // them, in its code page: read in it, what it cannot read replaced.
+        static Encoding DetailEncoding()
+        {
+            try
+            {
+                return Encoding.GetEncoding(LibraryEncoding().CodePage);
+            }
+            catch (ZvxlabInputException)
+            {
+                return Encoding.UTF8;
             }
         }
 

@@ -105,6 +105,9 @@ static class ZvxlabTests
                 Refused(c, () => c.DrawBinGraphics(0, 0, 2, 3, new byte[5]), "read 6 bytes from a buffer of 5");
                 Expect(Thrown(() => c.PrintLabel(0, 1), "a checked connection").Code == Zvxlab.ZVX_E_PRINT_LABEL_INVALID,
                        "the checked result");
+                // The detail read in the same code page as the path was written in.
+                var unread = Thrown(() => c.SendFile("Grüße.prn", 0), "a missing file");
+                Expect(unread.Detail == "Grüße.prn: No such file or directory", "the detail in CP1252: " + unread.Detail);
             }
             Environment.SetEnvironmentVariable("ZVXLAB_CODEPAGE", null);
             using (var c = Zvxlab.Open(0, check: false))
