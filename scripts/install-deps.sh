@@ -30,6 +30,8 @@ packages=(
   # the label files of the tests and docs checked against docs/label.schema.json
   python3-jsonschema
   mono-mcs mono-runtime libmono-i18n-west4.0-cil libmono-i18n-cjk4.0-cil lld llvm
+  # packing the C# binding as a NuGet package
+  nuget
 )
 
 missing=()
