@@ -1,5 +1,6 @@
-/* ZVXLAB result codes: every code the library returns, with its name, the
- * functions that return it and what it means. Header only: include it
+/** @file zvxlab_codes.h
+ * @brief ZVXLAB result codes: every code the library returns, with its name,
+ * the functions that return it and what it means. Header only: include it
  * beside zvxlab.h.
  *
  * Every function but ClosePort returns 0 (ZVX_OK) or one of these. Pulse,
@@ -20,6 +21,8 @@
 #ifndef ZVXLAB_CODES_H
 #define ZVXLAB_CODES_H
 
+/** The table of codes: calls X(value, name, functions, meaning) once per code,
+ * in descending order (`zvxlab codes` prints it). */
 /* clang-format off */
 #define ZVXLAB_RESULT_CODES(X) \
   X(-1, ZVX_E_PORT_CLOSED, "ClosePort", "ClosePort was called (recorded in the register only, never returned)") \
@@ -188,20 +191,25 @@ static const int ZVX_OK = 0;
 ZVXLAB_RESULT_CODES(ZVX_RESULT_CONSTANT)
 #undef ZVX_RESULT_CONSTANT
 #else
+/** The result codes: ZVX_OK and a ZVX_E_ constant for each row of
+ * ZVXLAB_RESULT_CODES. */
 enum zvx_result {
-  ZVX_OK = 0,
+  ZVX_OK = 0, /**< success */
 #define ZVX_RESULT_ENUM(value, name, functions, meaning) name = value,
   ZVXLAB_RESULT_CODES(ZVX_RESULT_ENUM)
 #undef ZVX_RESULT_ENUM
 };
 #endif
 
-/* The lowest byte count a cancelled send reports (minus 1 to minus 10239). */
+/** The largest byte count a cancelled send reports: such a send returns minus
+ * the bytes that went out, -1 to -10239. */
 #define ZVX_CANCELLED_AFTER_MAX_BYTES 10239
 
-/* The name of a code ("ZVX_E_CLEAR_BUFFER_SEND"); "ZVX_OK" for 0,
- * "ZVX_CANCELLED_AFTER_BYTES" for another value between -1 and -10239, and
- * "ZVX_UNKNOWN" for anything else. */
+/** The name of a code.
+ * @param code a result of a ZVXLAB function
+ * @return its name ("ZVX_E_CLEAR_BUFFER_SEND"); "ZVX_OK" for 0,
+ *   "ZVX_CANCELLED_AFTER_BYTES" for another value between -1 and -10239, and
+ *   "ZVX_UNKNOWN" for anything else. */
 static inline const char* zvx_result_name(int code) {
   switch (code) {
     case 0:
@@ -217,7 +225,9 @@ static inline const char* zvx_result_name(int code) {
   }
 }
 
-/* What a code means, in words. */
+/** What a code means, in words.
+ * @param code a result of a ZVXLAB function
+ * @return a static text (for a value that is no code, a text saying so). */
 static inline const char* zvx_result_text(int code) {
   switch (code) {
     case 0:
@@ -235,7 +245,9 @@ static inline const char* zvx_result_text(int code) {
   }
 }
 
-/* The functions that return a code ("ZVX_ClearBuffer"), or "" when none. */
+/** The functions that return a code.
+ * @param code a result of a ZVXLAB function
+ * @return their names, comma-separated ("ZVX_ClearBuffer"), or "" when none. */
 static inline const char* zvx_result_functions(int code) {
   switch (code) {
 #define ZVX_RESULT_FUNCTIONS(value, name, functions, meaning) \

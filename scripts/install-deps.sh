@@ -12,6 +12,8 @@ packages=(
   wine wine64 wine32:i386
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fontconfig fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva
   xvfb python3 python3-pil
+  # the Python package's type check
+  mypy
   libzint-dev zint libpng-dev zlib1g-dev libcairo2-dev libcli11-dev libzxing-dev nlohmann-json3-dev
   # the emulator's web page, and the browser its test drives
   libcpp-httplib-dev chromium
@@ -19,11 +21,17 @@ packages=(
   libpoppler-glib-dev librsvg2-dev
   clang clang-tidy libclang-rt-dev
   libcups2-dev cups cups-daemon cups-client socat tmux
+  # the C reference (HTML and man pages from the headers)
+  doxygen
   # the tool's manual pages, rendered in its tests
   groff-base man-db
   # packaging and the consumers of the installed library
   dpkg-dev file python3-build python3-setuptools python3-wheel python3-pytest
+  # the label files of the tests and docs checked against docs/label.schema.json
+  python3-jsonschema
   mono-mcs mono-runtime libmono-i18n-west4.0-cil libmono-i18n-cjk4.0-cil lld llvm
+  # packing the C# binding as a NuGet package
+  nuget
 )
 
 missing=()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the Debian packages (libzvxlab1, libzvxpreview1, libzvxlab-dev,
-# zvxlab-tools) from the linux preset's build (configured for /usr; built
-# first where it is not yet), installs them with apt-get as a user would,
-# builds and runs consumer programs against the installed copy (find_package,
-# pkg-config; the preview's consumer too), then removes the packages again.
-# Run as root (or through sudo).
+# zvxlab-tools, each binary one with a -dbgsym .ddeb) from the linux preset's
+# build (configured for /usr; built first where it is not yet), checks what
+# each holds (copyright, changelog, stripped binaries whose debug symbols a
+# debugger finds in the .ddeb, the development files' documents), installs
+# them with apt-get as a user would, builds and runs consumer programs against
+# the installed copy (find_package, pkg-config; the preview's consumer too),
+# then removes the packages again. Run as root (or through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -61,14 +63,71 @@ for lib in "$build"/packages/libzvx*.deb; do
   [[ $(dpkg-deb -f "$lib" Depends) != *libzxing* ]] || { echo "$lib depends on libzxing"; exit 1; }
 done
 
+fail() { echo "test-packages: $*"; exit 1; }
+check=$build/packages/check
+rm -rf "$check"
+mkdir -p "$check/debug"
+for ddeb in "$build"/packages/*.ddeb; do dpkg-deb -x "$ddeb" "$check/debug"; done
+for deb in "${debs[@]}"; do
+  package=$(dpkg-deb -f "$deb" Package)
+  tree=$check/$package
+  dpkg-deb -x "$deb" "$tree"
+  # Its copyright, machine-readable with the licence in full, and its
+  # changelog, whose latest entry is the package's version.
+  doc=$tree/usr/share/doc/$package
+  { [[ -f $doc/copyright && $(head -1 "$doc/copyright") == "Format: "*"/copyright-format/1.0/" ]] &&
+    grep -q '^License: Expat$' "$doc/copyright" && grep -q '^ THE SOFTWARE IS PROVIDED' "$doc/copyright"; } ||
+    fail "$package: no machine-readable copyright with the licence"
+  [ -f "$doc/changelog.Debian.gz" ] || fail "$package: no changelog.Debian.gz"
+  zcat "$doc/changelog.Debian.gz" >"$check/changelog"
+  version=$(dpkg-parsechangelog -l "$check/changelog" -S Version)
+  [ "$version" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "$package: its changelog is of $version, the package of $(dpkg-deb -f "$deb" Version)"
+  # Each binary stripped, its debug symbols in its -dbgsym package under its
+  # build ID, where the debugger finds them: a function's source line.
+  while read -r elf; do
+    [[ $(file -b "$elf") == *", stripped"* ]] || fail "$package: ${elf#"$tree"} is not stripped"
+    id=$(readelf -n "$elf" | awk '/Build ID:/ {print $3}')
+    debug=$check/debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    { [ -f "$debug" ] && [ "$(readelf -n "$debug" 2>/dev/null | awk '/Build ID:/ {print $3}')" = "$id" ]; } ||
+      fail "$package: no debug symbols for ${elf#"$tree"} (build ID $id) in the .ddeb packages"
+    symbol=$(nm -D --defined-only "$elf" | awk '$2 == "T" {print $3; exit}')
+    line=$(gdb -batch -nx -iex "set debug-file-directory $check/debug/usr/lib/debug" \
+               -ex "info line ${symbol:-main}" "$elf" 2>&1 | tail -1)
+    [[ $line == "Line "* ]] || fail "$package: gdb finds no lines for ${elf#"$tree"}: $line"
+  done < <(find "$tree" -type f -exec file {} + | sed -n 's/: *ELF .*//p')
+done
+
+# The development package's documents: how the library behaves, and the
+# reference (HTML and man pages) where the build made it with doxygen.
+dev=$check/libzvxlab-dev
+[ -f "$dev/usr/share/doc/libzvxlab-dev/behaviour.md" ] || fail "libzvxlab-dev: no behaviour.md"
+if grep -rlsq --include=index.html -i doxygen "$build" --exclude-dir=packages --exclude-dir=_CPack_Packages; then
+  [ -f "$dev/usr/share/doc/libzvxlab-dev/html/index.html" ] || fail "libzvxlab-dev: no reference in HTML"
+  compgen -G "$dev/usr/share/man/man3/*.3*" >/dev/null || fail "libzvxlab-dev: no man3 pages"
+fi
+rm -rf "$check"
+
 packages=()
 for deb in "${debs[@]}"; do packages+=("$(dpkg-deb -f "$deb" Package)"); done
 remove() { $SUDO apt-get purge -y -q "${packages[@]}" >/dev/null; }
 trap remove EXIT
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${debs[@]}" >/dev/null
+# The installed .pc files name the system's folders as they are.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for module in zvxlab $([ -e "$build/src/preview/libzvxpreview.so.1" ] && echo zvxpreview); do
+  { [ "$(pkg-config --variable=libdir "$module")" = "/usr/lib/$multiarch" ] &&
+    [ "$(pkg-config --variable=includedir "$module")" = /usr/include ]; } ||
+    fail "$module.pc: libdir $(pkg-config --variable=libdir "$module"), includedir $(pkg-config --variable=includedir "$module")"
+done
 for route in find_package pkg-config; do
   bash tests/consumers/consume.sh "$route" "$root" "$build" system
 done
+# The Python package, imported from its installed copy, writes a label.
+if [[ " ${packages[*]} " == *" python3-zvxlab "* ]]; then
+  depends_on python3-zvxlab "python3" "libzvxlab1 "
+  bash tests/consumers/python-installed.sh /usr/bin/python3 || fail "the installed Python package fails"
+fi
 if [[ " ${packages[*]} " == *" zvxlab-tools "* ]]; then
   [[ $(zvxlab codes -4000) == "-4000 ZVX_E_ALREADY_OPEN"* ]] || { echo "the installed zvxlab tool fails"; exit 1; }
 fi

@@ -27,20 +27,23 @@ bool IsData(const char* data) {
 }  // namespace
 }  // namespace zvx::commands
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int p3, int p4, int sValue,
-                                                     int cValue, int xValue, int yValue, int rValue,
-                                                     int lValue, int tValue, int oValue,
+extern "C" ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int maxWidth, int maxHeight,
+                                                     int security, int compaction, int moduleWidth,
+                                                     int rowHeight, int rows, int columns,
+                                                     int truncated, int orientation,
                                                      const char* data) {
   using namespace zvx::commands;
   zvx::module::StateGuard guard;
   const bool open = zvx::transport::IsPortOpen();
   char scratch[kMaxCommand];
   CommandWriter w = open ? BeginCommand() : CommandWriter(scratch, sizeof scratch);
-  if (!InRange(cValue, 0, 1) || !InRange(oValue, 0, 3) || !InRange(xValue, 0, 8) ||
-      !InRange(yValue, 4, 99) || !InRange(sValue, 0, 8) || !InRange(tValue, 0, 1) || !IsData(data))
+  if (!InRange(compaction, 0, 1) || !InRange(orientation, 0, 3) || !InRange(moduleWidth, 0, 8) ||
+      !InRange(rowHeight, 4, 99) || !InRange(security, 0, 8) || !InRange(truncated, 0, 1) ||
+      !IsData(data))
     return zvx::transport::RecordResult(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
-  if (!w.Printf("b%d,%d,P,%d,%d,s%d,c%d,x%d,y%d,r%d,l%d,t%d,o%d,\"", x, y, p3, p4, sValue, cValue,
-                xValue, yValue, rValue, lValue, tValue, oValue) ||
+  if (!w.Printf("b%d,%d,P,%d,%d,s%d,c%d,x%d,y%d,r%d,l%d,t%d,o%d,\"", x, y, maxWidth, maxHeight,
+                security, compaction, moduleWidth, rowHeight, rows, columns, truncated,
+                orientation) ||
       !w.Append(data) || !w.Append("\"\r\n"))
     return zvx::transport::RecordResult(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
   if (open) return SendCommand(ZVX_E_BARCODE_OR_PDF417_SEND);

@@ -43,16 +43,17 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char fo
 }
 
 extern "C" ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation, const char* barcodeType,
-                                                int p5, int p6, int p7, char p8, const char* data) {
+                                                int narrow, int wide, int height, char readable,
+                                                const char* data) {
   using namespace zvx::commands;
   return RunFrame(kBarcodeCodes, [&](CommandWriter& w) {
     char quoted[kQuotedTextSize];
-    if (!IsRotation(rotation) || !OneOf(p8, "NB") || !QuoteText(data, quoted) || !barcodeType ||
-        HasLineBreak(barcodeType))
+    if (!IsRotation(rotation) || !OneOf(readable, "NB") || !QuoteText(data, quoted) ||
+        !barcodeType || HasLineBreak(barcodeType))
       return ZVX_E_DRAW_BARCODE_INVALID;
     // A barcode type too long for the command buffer is refused whole.
-    return w.Printf("B%d,%d,%d,%s,%d,%d,%d,%c,%s", x, y, rotation, barcodeType, p5, p6, p7, p8,
-                    quoted)
+    return w.Printf("B%d,%d,%d,%s,%d,%d,%d,%c,%s", x, y, rotation, barcodeType, narrow, wide,
+                    height, readable, quoted)
                ? 0
                : ZVX_E_DRAW_BARCODE_INVALID;
   });

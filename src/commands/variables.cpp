@@ -31,28 +31,33 @@ bool TextLine(const char* text, char* out) {
 }  // namespace
 }  // namespace zvx::commands
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DefineVariable(unsigned int p1, unsigned int p2, char p3,
-                                                   const char* p4) {
+extern "C" ZVX_API int ZVX_CALL ZVX_DefineVariable(unsigned int number, unsigned int length,
+                                                   char justification, const char* prompt) {
   using namespace zvx::commands;
   return RunFrame(kVariableCodes, [&](CommandWriter& w) {
-    if (!InRange(p1, 0u, 99u) || !InRange(p2, 1u, 99u) || !OneOf(p3, kJustifications))
+    if (!InRange(number, 0u, 99u) || !InRange(length, 1u, 99u) ||
+        !OneOf(justification, kJustifications))
       return ZVX_E_DEFINE_VARIABLE_INVALID;
     char quoted[kQuotedTextSize];
-    if (!QuoteText(p4, quoted)) return ZVX_E_DEFINE_VARIABLE_BAD_PROMPT;
-    return w.Printf("V%u,%u,%c\r\n%s", p1, p2, p3, quoted) ? 0 : ZVX_E_DEFINE_VARIABLE_INVALID;
+    if (!QuoteText(prompt, quoted)) return ZVX_E_DEFINE_VARIABLE_BAD_PROMPT;
+    return w.Printf("V%u,%u,%c\r\n%s", number, length, justification, quoted)
+               ? 0
+               : ZVX_E_DEFINE_VARIABLE_INVALID;
   });
 }
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DefineCounter(int p1, int p2, char p3, const char* p4,
-                                                  const char* p5) {
+extern "C" ZVX_API int ZVX_CALL ZVX_DefineCounter(int number, int length, char justification,
+                                                  const char* step, const char* prompt) {
   using namespace zvx::commands;
   return RunFrame(kCounterCodes, [&](CommandWriter& w) {
     char line[kLineSize];
     char quoted[kQuotedTextSize];
-    if (!InRange(p1, 0, 9) || !InRange(p2, 1, 40) || !OneOf(p3, kJustifications) ||
-        !TextLine(p4, line) || !QuoteText(p5, quoted))
+    if (!InRange(number, 0, 9) || !InRange(length, 1, 40) ||
+        !OneOf(justification, kJustifications) || !TextLine(step, line) ||
+        !QuoteText(prompt, quoted))
       return ZVX_E_DEFINE_COUNTER_INVALID;
-    return w.Printf("C%d,%d,%c,%s,%s\r\n", p1, p2, p3, line, quoted) ? 0
-                                                                     : ZVX_E_DEFINE_COUNTER_INVALID;
+    return w.Printf("C%d,%d,%c,%s,%s\r\n", number, length, justification, line, quoted)
+               ? 0
+               : ZVX_E_DEFINE_COUNTER_INVALID;
   });
 }

@@ -17,8 +17,8 @@ using namespace test;
 int Text(char font, const char* text = "ABC") {
   return ZVX_DrawText(10, 20, 0, font, 1, 1, 'N', text);
 }
-int Barcode(const char* type, char p8, const char* data) {
-  return ZVX_DrawBarcode(1, 2, 3, type, 4, 5, 6, p8, data);
+int Barcode(const char* type, char readable, const char* data) {
+  return ZVX_DrawBarcode(1, 2, 3, type, 4, 5, 6, readable, data);
 }
 // A valid symbol with every checked field at its lower bound.
 int Pdf(const char* data, int s = 0, int c = 0, int x = 0, int y = 4, int t = 0, int o = 0) {
@@ -84,8 +84,9 @@ const std::string kLongestType(10240 - 1 - 21, 'y');
 
 TEST_F(TextBuildersTest, BarcodeTypeUnquotedAndDataQuoted) {
   ExpectSends({
-      {"p8 N", [] { return Barcode("128", 'N', "12345"); }, "B1,2,3,128,4,5,6,N,\"12345\"\r\n"},
-      {"p8 B", [] { return Barcode("E30", 'B', "a\"b"); }, "B1,2,3,E30,4,5,6,B,\"a\"b\"\r\n"},
+      {"readable N", [] { return Barcode("128", 'N', "12345"); },
+       "B1,2,3,128,4,5,6,N,\"12345\"\r\n"},
+      {"readable B", [] { return Barcode("E30", 'B', "a\"b"); }, "B1,2,3,E30,4,5,6,B,\"a\"b\"\r\n"},
       {"empty type and data", [] { return Barcode("", 'N', ""); }, "B1,2,3,,4,5,6,N,\"\"\r\n"},
       {"100-character data", [] { return Barcode("3", 'N', k100Chars.c_str()); },
        "B1,2,3,3,4,5,6,N,\"" + k100Chars + "\"\r\n"},
@@ -100,8 +101,8 @@ TEST_F(TextBuildersTest, BarcodeTypeUnquotedAndDataQuoted) {
 TEST_F(TextBuildersTest, BarcodeRejections) {
   static const std::string tooLong = kLongestType + "y";
   ExpectRefusals({
-      {"p8 R", [] { return Barcode("128", 'R', "1"); }, -3009},
-      {"p8 n", [] { return Barcode("128", 'n', "1"); }, -3009},
+      {"readable R", [] { return Barcode("128", 'R', "1"); }, -3009},
+      {"readable n", [] { return Barcode("128", 'n', "1"); }, -3009},
       {"rotation 4", [] { return ZVX_DrawBarcode(0, 0, 4, "128", 0, 0, 0, 'N', "1"); }, -3009},
       {"101-character data", [] { return Barcode("128", 'N', k101Chars.c_str()); }, -3009},
       {"null data", [] { return Barcode("128", 'N', nullptr); }, -3009},

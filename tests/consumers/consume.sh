@@ -32,6 +32,17 @@ case $route in
       libdir=$(dirname "$(dirname "$(find "$prefix" -name zvxlab.pc)")")
       export PKG_CONFIG_PATH=$libdir/pkgconfig LD_LIBRARY_PATH=$libdir
     fi
+    # Each .pc names plain folders (no "..") that hold its library and header.
+    while read -r module var file; do
+      [ "$module" = zvxpreview ] && [ "$preview" = no ] && continue
+      path=$(pkg-config --variable="$var" "$module")
+      [[ $path != *..* && -e $path/$file ]] || { echo "$module.pc: $var $path (for $file)"; exit 1; }
+    done <<'END'
+zvxlab libdir libzvxlab.so
+zvxlab includedir zvxlab.h
+zvxpreview libdir libzvxpreview.so
+zvxpreview includedir zvxlab_preview.h
+END
     version=$(pkg-config --modversion zvxlab)
     echo "pkg-config: zvxlab $version: $(pkg-config --cflags --libs zvxlab)"
     # shellcheck disable=SC2046

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bounds.h"
+#include "label_input.h"
 #include "read_back.h"
 #include "read_job.h"
 #include "subcommands.h"
@@ -43,14 +44,15 @@ struct CheckArgs {
   bool strict = false;
   int dpi = 203;
   preview::Options limits;
+  LabelRequest labels;
 };
 
 int RunCheck(const CheckArgs& a) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!ReadJob(a.job, a.limits.maxInput, &bytes, &error)) {
-    std::cerr << "zvxlab check: cannot read " << error << "\n";
-    return kUnreadable;
+  if (const int r = ReadJobOrLabels(a.job, a.limits.maxInput, a.labels, &bytes, &error); r != 0) {
+    std::cerr << "zvxlab check: " << error << "\n";
+    return r;
   }
   preview::Options limits = a.limits;
   limits.dpi = a.dpi;
@@ -67,8 +69,10 @@ void AddCheck(CLI::App& app, int& status) {
   CLI::App* sub =
       app.add_subcommand("check", "Check that each label of a job fits its label and will scan");
   sub->footer(kFooter);
-  sub->add_option("JOB", args->job, "The job: a capture file (PBuffi.txt) or a stored job")
+  sub->add_option("JOB", args->job,
+                  "The job: a capture file (PBuffi.txt), a stored job, or a label file (.json)")
       ->required();
+  AddLabelOptions(sub, args->labels);
   sub->add_flag("--json", args->json, "The findings as JSON, with the preview's report");
   sub->add_flag("--strict", args->strict, "Warnings fail the check too");
   sub->add_option("--dpi", args->dpi, "The printer's resolution: its dots are the job's")

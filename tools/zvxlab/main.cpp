@@ -47,9 +47,9 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   app.add_option("--man", manDir, "Write the manual pages into DIR")->group("");
   app.add_option("--bash-completion", completion, "Write the bash completion to FILE")->group("");
   int status = 0;
-  for (const auto add :
-       {zvx::tool::AddPreview, zvx::tool::AddCheck, zvx::tool::AddCodes, zvx::tool::AddSend,
-        zvx::tool::AddPorts, zvx::tool::AddCopies, zvx::tool::AddEmulate, zvx::tool::AddHelp}) {
+  for (const auto add : {zvx::tool::AddPreview, zvx::tool::AddCheck, zvx::tool::AddCodes,
+                         zvx::tool::AddSend, zvx::tool::AddPorts, zvx::tool::AddCopies,
+                         zvx::tool::AddEmulate, zvx::tool::AddPrint, zvx::tool::AddHelp}) {
     add(app, status);
   }
   // After the subcommands, which would take it for theirs.

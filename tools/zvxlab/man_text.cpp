@@ -21,8 +21,9 @@ constexpr ManText kTexts[] = {
      "130 a send cancelled with Ctrl-C",
      true},
     {"preview",
-     "Draws each label set that JOB prints (a capture file such as PBuffi.txt, or a stored job) "
-     "as a PNG, PDF or SVG file, and prints a report: the label sets, their size and copies, and "
+     "Draws each label set that JOB prints (a capture file such as PBuffi.txt, a stored job, or "
+     "a label file that zvxlab print takes, with its --var and --csv) as a PNG, PDF or SVG file, "
+     "and prints a report: the label sets, their size and copies, and "
      "each line that could not be used, with its line number. Nothing is sent to a printer.\n"
      "A PDF holds a page per label set; with several label sets, a PNG or SVG name becomes "
      "NAME-1.png, NAME-2.png and so on.",
@@ -32,7 +33,8 @@ constexpr ManText kTexts[] = {
      "3 JOB cannot be read or is no label stream",
      false},
     {"check",
-     "Draws JOB as zvxlab preview does and checks each label: fields off the label or cut by "
+     "Draws JOB (a command stream or a label file) as zvxlab preview does and checks each label: "
+     "fields off the label or cut by "
      "the gap, barcodes' quiet zones, ink overlapping a text or a barcode, module sizes, PDF417 "
      "symbols larger than their box and human-readable lines cut by the edge; where zxing-cpp is "
      "built in, each barcode is read back as advice. Each finding names its label, field and "

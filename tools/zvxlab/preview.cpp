@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bounds.h"
+#include "label_input.h"
 #include "preview/check.h"
 #include "preview/encode.h"
 #include "preview/file_names.h"
@@ -39,6 +40,7 @@ struct PreviewArgs {
   bool check = false;
   bool strict = false;
   preview::Options limits;
+  LabelRequest labels;
 };
 
 // The picture in half-block characters, at most `columns` wide: each
@@ -71,9 +73,9 @@ int RunPreview(const PreviewArgs& a) {
   }
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!ReadJob(a.job, a.limits.maxInput, &bytes, &error)) {
-    std::cerr << "zvxlab preview: cannot read " << error << "\n";
-    return kUnreadable;
+  if (const int r = ReadJobOrLabels(a.job, a.limits.maxInput, a.labels, &bytes, &error); r != 0) {
+    std::cerr << "zvxlab preview: " << error << "\n";
+    return r;
   }
   const preview::Page page{a.dpi, a.scale, a.rotate};
   int failed = 0;
@@ -156,8 +158,10 @@ void AddPreview(CLI::App& app, int& status) {
   auto args = std::make_shared<PreviewArgs>();
   CLI::App* sub =
       app.add_subcommand("preview", "Draw the labels a job prints as PNG, PDF or SVG files");
-  sub->add_option("JOB", args->job, "The job: a capture file (PBuffi.txt) or a stored job")
+  sub->add_option("JOB", args->job,
+                  "The job: a capture file (PBuffi.txt), a stored job, or a label file (.json)")
       ->required();
+  AddLabelOptions(sub, args->labels);
   sub->add_option("-o,--output", args->output,
                   "PNG, PDF or SVG file, by its extension; a PDF holds a page per label set, "
                   "else several sets give NAME-1.png, NAME-2.png, ...")

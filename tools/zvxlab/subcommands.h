@@ -14,6 +14,7 @@ void AddSend(CLI::App& app, int& status);
 void AddPorts(CLI::App& app, int& status);
 void AddCopies(CLI::App& app, int& status);
 void AddEmulate(CLI::App& app, int& status);
+void AddPrint(CLI::App& app, int& status);
 void AddHelp(CLI::App& app, int& status);
 
 }  // namespace zvx::tool

@@ -1,23 +1,31 @@
 """ZVXLAB for Python: the label-printer library through ctypes.
 
-Every export is here under its own name (``OpenPort``, ``ZVX_DrawText``, ...)
-and under a Python name (``open_port``, ``draw_text``, ...), with the same
-arguments. Both return the library's result as an int, or raise ZvxError for
-a result other than 0 when called with ``check=True``::
+Every call has a Python name with its arguments' names, defaults where a
+builder has an obvious one, and a docstring from the library's reference;
+a result other than 0 raises ZvxError, with the failure's ``detail``::
 
     import zvxlab
-    with zvxlab.open(0, check=True) as p:     # port 0: the capture file
+    with zvxlab.connect(0) as p:                 # port 0: the capture file
         p.clear_buffer()
-        p.draw_text(30, 20, 0, 3, 1, 1, "N", "Hello")
-        p.print_label(1, 1)
+        p.draw_text(30, 20, font=3, text="Hello")
+        p.print_label(1)
+
+Results come back as ints instead when asked: ``check=False`` on a call or
+on ``connect``, or ``set_check(False)`` for the whole module. The exports
+are also there under their C names (``OpenPort``, ``ZVX_DrawText``, ...),
+with the C arguments, returning what the library returns.
+
+Ctrl-C during a call that blocks (a long send, a port that does not answer)
+cancels it: the package asks the library to abort (RequestAbort), waits for
+the call to end and raises KeyboardInterrupt. The connection sends nothing
+more until it is closed and opened again.
 
 Arguments are checked before the library sees them: a ``str`` is encoded to
 the library's code page (``encoding()``), a resident font is 1..5 or a letter,
 and a text longer than its field, a text holding a NUL, a number the C type
 cannot hold, and a buffer for the library to write into that is immutable or
 smaller than the size given are refused. Such a refusal raises ZvxInputError
-(a ValueError) and sends nothing. A buffer to write into is a ``bytearray``
-or a ctypes array (``ctypes.create_string_buffer``).
+(a ValueError) and sends nothing.
 
 The library is found as ``libzvxlab.so.1`` (Linux) or ``ZVXLAB.DLL`` (Windows)
 on the system's search path, or at the path in ``ZVXLAB_LIBRARY``.
@@ -27,21 +35,28 @@ or SVG with the report, and ``check(data, ...)`` checks them, its findings as
 a dict (libzvxpreview, Linux); ``Port.sent_bytes()`` gives the bytes a
 connection to the capture file has sent, for them::
 
-    with zvxlab.open(0) as p:
+    with zvxlab.connect(0) as p:
         ...
         shown = zvxlab.preview(p.sent_bytes())   # shown.outputs[0]: a PNG
         found = zvxlab.check(p.sent_bytes())     # found.failed, found["findings"]
 """
 import ctypes
 import os
+import signal
 import stat
 import sys
+import threading
+from typing import Any, Callable, Dict, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _api
+from ._api import *  # noqa: F401,F403 (the calls, their C names and the result codes)
 
-__all__ = ["ZvxError", "ZvxInputError", "Port", "open", "encoding", "library", "result_name",
-           "result_text", "VERSION", "preview", "Preview", "PreviewError", "preview_library", "check",
+__all__ = ["ZvxError", "ZvxInputError", "Port", "connect", "set_check", "encoding", "library",
+           "result_name", "result_text", "python_name", "VERSION", "open_port", "close_port",
+           "get_err_state", "request_abort", "probe_port", "Probe", "list_usb_printers",
+           "get_err_detail", "preview", "Preview", "PreviewError", "preview_library", "check",
            "CheckReport"]
+__all__ += _api.__all__
 
 VERSION = _api.VERSION
 __version__ = "%d.%d.%d" % VERSION
@@ -51,38 +66,47 @@ _WINDOWS = sys.platform == "win32"
 # ---- result codes --------------------------------------------------------------
 
 _CODES = {value: (name, text) for value, name, _, text in _api.CODES}
-for _value, _name, _, _ in _api.CODES:
-    globals()[_name] = _value
-    __all__.append(_name)
-ZVX_OK = 0
 
 
-def _fallback(table, code):
+def _fallback(table: Tuple[Optional[str], str, str], code: int) -> str:
     if code == 0:
-        return table[0]
+        return table[0] or ""
     return table[1] if -_api.CANCELLED_AFTER_MAX_BYTES <= code < 0 else table[2]
 
 
-def result_name(code):
-    """The code's name ("ZVX_E_ALREADY_OPEN"), as zvx_result_name gives it."""
+def _negative(code: int) -> int:
+    # Every code but 0 is negative: 3078 is read as -3078, as the tool reads it.
+    return -code if code > 0 else code
+
+
+def result_name(code: int) -> str:
+    """The code's name ("ZVX_E_ALREADY_OPEN"), as zvx_result_name gives it;
+    a positive number is read as the code it is minus (3078: -3078)."""
+    code = _negative(code)
     return _CODES[code][0] if code in _CODES else _fallback(_api.FALLBACK_NAMES, code)
 
 
-def result_text(code):
-    """What the code means, as zvx_result_text gives it."""
+def result_text(code: int) -> str:
+    """What the code means, as zvx_result_text gives it (3078: -3078)."""
+    code = _negative(code)
     return _CODES[code][1] if code in _CODES else _fallback(_api.FALLBACK_TEXTS, code)
 
 
 class ZvxError(Exception):
-    """A call returned a result other than 0 (``check=True``)."""
+    """A call returned a result other than 0: ``code``, ``name``, ``text``
+    (what the code means), ``function`` and ``detail``: what failed and why
+    ("tcp://127.0.0.1:9: Connection refused"), or the code's text where the
+    library gives no detail (Windows, or a failure not recorded)."""
 
-    def __init__(self, code, function=None):
+    def __init__(self, code: int, function: Optional[str] = None, detail: Optional[str] = None) -> None:
         self.code, self.name, self.text, self.function = code, result_name(code), result_text(code), function
+        self.detail = detail or self.text
         super().__init__(code, self.name, self.text)
 
-    def __str__(self):
+    def __str__(self) -> str:
         where = "%s: " % self.function if self.function else ""
-        return "%s%d %s: %s" % (where, self.code, self.name, self.text)
+        why = ": " + self.detail if self.detail != self.text else ""
+        return "%s%d %s: %s%s" % (where, self.code, self.name, self.text, why)
 
 
 class ZvxInputError(ValueError):
@@ -96,20 +120,24 @@ from ._preview import (CheckReport, Preview, PreviewError, check, preview,  # no
 # ---- the library ----------------------------------------------------------------
 
 # char*: a buffer the call writes a text into (a bytearray or a ctypes array).
-_CTYPES = {"int": ctypes.c_int, "unsigned int": ctypes.c_uint, "char": ctypes.c_char,
-           "const char*": ctypes.c_char_p, "const void*": ctypes.c_void_p,
-           "char*": ctypes.POINTER(ctypes.c_char), "void": None}
-_lib = None
+_CTYPES: Dict[str, Any] = {"int": ctypes.c_int, "unsigned int": ctypes.c_uint, "char": ctypes.c_char,
+                           "const char*": ctypes.c_char_p, "const void*": ctypes.c_void_p,
+                           "char*": ctypes.POINTER(ctypes.c_char), "void": None}
+_lib: Optional[ctypes.CDLL] = None
+_FUNCTIONS = {f[0]: f for f in _api.FUNCTIONS}
 
 
-def library():
+def library() -> ctypes.CDLL:
     """The loaded library, every export with its argtypes and restype."""
     global _lib
     if _lib is None:
         path = os.environ.get("ZVXLAB_LIBRARY") or ("ZVXLAB.DLL" if _WINDOWS else "libzvxlab.so.1")
+        lib: ctypes.CDLL
         # 32-bit Windows: the exports are __stdcall; elsewhere there is one convention.
-        loader = ctypes.WinDLL if _WINDOWS and ctypes.sizeof(ctypes.c_void_p) == 4 else ctypes.CDLL
-        lib = loader(path)
+        if sys.platform == "win32" and ctypes.sizeof(ctypes.c_void_p) == 4:
+            lib = ctypes.WinDLL(path)
+        else:
+            lib = ctypes.CDLL(path)
         for name, restype, args, posix_only in _api.FUNCTIONS:
             if posix_only and _WINDOWS:
                 continue
@@ -120,10 +148,10 @@ def library():
     return _lib
 
 
-def encoding():
+def encoding() -> str:
     """The code page the library reads texts in: on Windows the ANSI code page,
     elsewhere the one ZVXLAB_CODEPAGE names, else UTF-8."""
-    if _WINDOWS:
+    if sys.platform == "win32":
         return "cp%d" % ctypes.windll.kernel32.GetACP()
     return os.environ.get("ZVXLAB_CODEPAGE") or "utf-8"
 
@@ -133,9 +161,10 @@ def encoding():
 _RESIDENT_FONTS = range(1, 6)
 
 
-def _text(function, arg, value):
+def _text(function: str, arg: str, value: Any) -> Optional[bytes]:
     if isinstance(value, os.PathLike):
         value = os.fspath(value)
+    data: Optional[bytes]
     if value is None or isinstance(value, bytes):
         data = value
     elif isinstance(value, (bytearray, memoryview)):
@@ -163,7 +192,7 @@ def _text(function, arg, value):
     return data
 
 
-def _char(function, arg, value):
+def _char(function: str, arg: str, value: Any) -> bytes:
     # The digits '1'..'5' are bytes 49..53, which the library would take for no font.
     if (function, arg) == _api.FONT and isinstance(value, str) and len(value) == 1 and value.isdigit():
         hint = "pass %s (the number)" % value if int(value) in _RESIDENT_FONTS else "fonts are 1..5 or letters"
@@ -179,7 +208,7 @@ def _char(function, arg, value):
     return data
 
 
-def _buffer(function, value):
+def _buffer(function: str, value: Any) -> Optional[bytes]:
     if value is None:
         return None
     if not isinstance(value, (bytes, bytearray, memoryview)):
@@ -190,7 +219,7 @@ def _buffer(function, value):
 _INT_RANGES = {"int": (-2 ** 31, 2 ** 31 - 1), "unsigned int": (0, 2 ** 32 - 1)}
 
 
-def _int(function, arg, ctype, value):
+def _int(function: str, arg: str, ctype: str, value: Any) -> Any:
     # ctypes would keep the low bits of a number too large and pass a wrong one.
     if isinstance(value, int):
         low, high = _INT_RANGES[ctype]
@@ -199,13 +228,14 @@ def _int(function, arg, ctype, value):
     return value
 
 
-def _out_buffer(function, arg, value, size):
+def _out_buffer(function: str, arg: str, value: Any, size: Any) -> Any:
     """A buffer the call writes up to `size` bytes into: a bytearray or a
     ctypes array at least that long; None only with nothing to write."""
     if value is None:
         if isinstance(size, int) and size > 0:
             raise ZvxInputError("%s: %s is None, but %d bytes would be written into it" % (function, arg, size))
         return None
+    buffer: Any
     if isinstance(value, bytearray):
         length, buffer = len(value), (ctypes.c_char * len(value)).from_buffer(value)
     elif isinstance(value, ctypes.Array):
@@ -218,11 +248,8 @@ def _out_buffer(function, arg, value, size):
     return buffer
 
 
-def _convert(function, params, args):
-    if len(args) != len(params):
-        raise TypeError("%s takes %d arguments (%s), %d given"
-                        % (function, len(params), ", ".join(a for _, a in params), len(args)))
-    out = []
+def _convert(function: str, params: Sequence[Tuple[str, str]], args: Sequence[Any]) -> List[Any]:
+    out: List[Any] = []
     for i, ((ctype, arg), value) in enumerate(zip(params, args)):
         if ctype == "char":
             out.append(_char(function, arg, value))
@@ -248,61 +275,193 @@ def _convert(function, params, args):
     return out
 
 
-def _wrap(name, restype, params):
-    def call(*args, check=False):
-        result = getattr(library(), name)(*_convert(name, params, args))
-        if check and restype == "int" and result != 0 and name != "GetErrState":
-            raise ZvxError(result, name)
-        return result
+# ---- running a call -----------------------------------------------------------------
 
-    call.__name__ = call.__qualname__ = name
-    call.__doc__ = "%s %s(%s); check=True raises ZvxError for a result other than 0." % (
-        restype, name, ", ".join("%s %s" % p for p in params))
-    return call
+# Ctrl-C during a call: Python's own handler of SIGINT only marks the signal
+# (its KeyboardInterrupt comes once the call is back), but it also writes the
+# signal's number to the wake-up descriptor, even while the main thread is
+# inside the library. During a call that descriptor is a pipe that a watching
+# thread reads: on SIGINT it asks the library to abort, the call ends within
+# moments, and the KeyboardInterrupt reaches the caller.
+class _Interrupts:
+    def __init__(self) -> None:
+        self.read, self.write = os.pipe()
+        os.set_blocking(self.write, False)
+        self.calling = False
+        self.forward = -1  # the descriptor we stood in for: it gets every byte too
+        self.pid = os.getpid()  # a child made by fork has no watching thread: it makes its own
+        threading.Thread(target=self.watch, name="zvxlab Ctrl-C", daemon=True).start()
+
+    def watch(self) -> None:
+        while True:
+            signals = os.read(self.read, 512)
+            if self.calling and signal.SIGINT in signals:
+                request_abort()
+            if self.forward >= 0:
+                try:
+                    os.write(self.forward, signals)
+                except OSError:
+                    pass
+
+    def call(self, fn: Callable[..., Any], args: Sequence[Any]) -> Any:
+        previous = signal.set_wakeup_fd(self.write, warn_on_full_buffer=False)
+        if previous != self.write:  # else left from a call that an interrupt cut short
+            self.forward = previous
+        self.calling = True
+        try:
+            return fn(*args)
+        finally:
+            self.calling = False
+            signal.set_wakeup_fd(self.forward, warn_on_full_buffer=False)
+            _pending_signals()
 
 
-# Python names where the mechanical one (CamelCase to snake_case) reads badly.
-_PYTHON_NAMES = {
-    "ZVX_EnableFlASH": "enable_flash",
-    "ZVX_DisableFLASH": "disable_flash",
-    "ZVX_PrintConfigunation": "print_configuration",
-    "ZVX_DrawBar2D_Pdf417": "draw_pdf417",
-    "ZVX_DrawTextTrueTypeW": "draw_truetype_text",
-    "OurSendFile": "send_file",
-    "SetPCComPort": "set_com_port",
-}
+def _pending_signals() -> None:
+    """Nothing; entering a Python function runs the signal handlers, so a
+    KeyboardInterrupt of the call is raised here, not later in the caller."""
 
 
-def python_name(name):
+_interrupts: Optional[_Interrupts] = None
+# Calls that never wait.
+_AT_ONCE = ("GetErrState", "RequestAbort", "GetErrDetail", "ListUsbPrinters")
+
+
+def _call(name: str, fn: Callable[..., Any], args: Sequence[Any]) -> Any:
+    global _interrupts
+    # Ctrl-C raises KeyboardInterrupt only in the main thread, and only while
+    # Python's own handler is in place (another handler is the program's).
+    if (sys.platform == "win32" or name in _AT_ONCE or threading.current_thread() is not threading.main_thread()
+            or signal.getsignal(signal.SIGINT) is not signal.default_int_handler):
+        return fn(*args)
+    if _interrupts is None or _interrupts.pid != os.getpid():
+        _interrupts = _Interrupts()
+    return _interrupts.call(fn, args)
+
+
+_CHECK = True
+
+
+def set_check(enabled: bool) -> bool:
+    """Whether the module's calls (and connections opened with check=None)
+    raise ZvxError for a result other than 0; True at import. Returns the
+    setting it replaces."""
+    global _CHECK
+    previous, _CHECK = _CHECK, bool(enabled)
+    return previous
+
+
+# Failures the register does not hold whose detail the library keeps all the
+# same: every failure of OpenPort and ChangeCopies, OurSendFile's file codes.
+_DETAIL_UNRECORDED: Dict[str, Optional[Tuple[int, ...]]] = {
+    "OpenPort": None, "ChangeCopies": None, "OurSendFile": (ZVX_E_FILE_NOT_OPENED, ZVX_E_FILE_READ)}
+
+
+def _detail(function: str, code: int) -> str:
+    """What failed and why in the call of `function` that gave `code`: the
+    library's detail where it describes that failure (the register holds
+    the code, or the call keeps a detail of what it does not record), else
+    the code's text."""
+    codes = _DETAIL_UNRECORDED.get(function, ())
+    if get_err_state() == code or codes is None or code in codes:
+        return get_err_detail()
+    return result_text(code)
+
+
+def _run(check: Optional[bool], name: str, args: Tuple[Any, ...]) -> int:
+    _, restype, params, _ = _FUNCTIONS[name]
+    values = _convert(name, params, args)
+    result = _call(name, getattr(library(), name), values)
+    if restype == "void":
+        return 0
+    if (_CHECK if check is None else check) and result != 0:
+        raise ZvxError(result, name, _detail(name, result))
+    return int(result)
+
+
+_api._run = _run
+
+
+def python_name(name: str) -> str:
     """The Python name of an export: open_port for OpenPort, draw_text for ZVX_DrawText."""
-    if name in _PYTHON_NAMES:
-        return _PYTHON_NAMES[name]
-    stem = name[4:] if name.startswith("ZVX_") else name
-    return "".join("_" + c.lower() if c.isupper() and i else c.lower() for i, c in enumerate(stem))
+    return _api.PYTHON_NAMES[name]
 
 
-_EXPORTS = {}
-for _name, _restype, _params, _posix_only in _api.FUNCTIONS:
-    if _posix_only and _WINDOWS:
-        continue
-    _fn = _wrap(_name, _restype, _params)
-    _EXPORTS[python_name(_name)] = _fn
-    globals()[_name] = globals()[python_name(_name)] = _fn
-    __all__ += [_name, python_name(_name)]
+# ---- the connection and the error register ------------------------------------------
 
 
-# The reserved arguments and byte counts that Python knows without being told.
-def pulse(data, check=False):
-    """Pulse(data, len(data), 0): sends the bytes unchanged."""
-    return Pulse(data, len(data), 0, check=check)
+def open_port(port: int = 0, *, check: Optional[bool] = None) -> int:
+    """OpenPort: opens port 0 (the capture file "PBuffi.txt" in the current
+    directory), 1..3 (LPT1..LPT3) or 4..6 (COM1..COM3); on Linux the port
+    variables (ZVXLAB_LPT1, ...) say where a port points. A failure raises
+    ZvxError with the target and the reason in its ``detail`` (unless check
+    is False: then the result). ``connect`` gives the connection as a Port."""
+    return _run(check, "OpenPort", (port,))
 
 
-def send_file(path, check=False):
-    """OurSendFile(path, 0): sends the whole file unchanged."""
-    return OurSendFile(path, 0, check=check)
+def close_port() -> None:
+    """ClosePort: closes the connection; records -1 in the error register."""
+    _run(False, "ClosePort", ())
 
 
-_EXPORTS["pulse"], _EXPORTS["send_file"] = pulse, send_file
+def get_err_state() -> int:
+    """GetErrState: the result code recorded last (0 when none since load)."""
+    return _run(False, "GetErrState", ())
+
+
+def get_err_detail() -> str:
+    """GetErrDetail: the last failure in words: the target tried and the
+    system's reason ("tcp://127.0.0.1:9: Connection refused"; for a send, how
+    many bytes went out first), or the text of GetErrState's code where the
+    library has no detail (Windows)."""
+    if sys.platform == "win32" or "GetErrDetail" not in _FUNCTIONS:
+        return result_text(get_err_state())
+    size = _run(False, "GetErrDetail", (None, 0))
+    text = ctypes.create_string_buffer(max(size, 1))
+    _run(False, "GetErrDetail", (text, len(text)))
+    return text.value.decode(encoding(), "replace")
+
+
+def request_abort() -> None:
+    """RequestAbort (Linux): every send of this connection fails from now on,
+    until it is closed and opened again; a send in progress ends within
+    moments. May be called from any thread."""
+    _run(False, "RequestAbort", ())
+
+
+class Probe(NamedTuple):
+    """ProbePort's answer: ``result`` (0 or the code), ``where`` the port
+    points, and ``why`` it cannot be reached (empty when it can)."""
+
+    result: int
+    where: str
+    why: str
+
+
+_PROBE_TEXT = 4096
+
+
+def probe_port(port: int, *, check: Optional[bool] = None) -> Probe:
+    """ProbePort (Linux): where port 1..6 points and whether it can be reached
+    now, sending nothing. One that cannot raises ZvxError, its ``detail``
+    the target and the reason (unless check is False)."""
+    where, why = ctypes.create_string_buffer(_PROBE_TEXT), ctypes.create_string_buffer(_PROBE_TEXT)
+    result = _run(False, "ProbePort", (port, where, len(where), why, len(why)))
+    probe = Probe(result, where.value.decode(encoding(), "replace"), why.value.decode(encoding(), "replace"))
+    if (_CHECK if check is None else check) and result != 0:
+        raise ZvxError(result, "ProbePort", "%s: %s" % (probe.where, probe.why))
+    return probe
+
+
+def list_usb_printers() -> List[str]:
+    """ListUsbPrinters (Linux): a line per USB printer, its device path, a tab
+    and its IEEE 1284 device id."""
+    size = _run(False, "ListUsbPrinters", (None, 0))
+    while True:
+        text = ctypes.create_string_buffer(max(size, 1))
+        needed = _run(False, "ListUsbPrinters", (text, len(text)))
+        if needed <= len(text):  # else the list grew meanwhile
+            return text.value.decode(encoding(), "replace").splitlines()
+        size = needed
 
 
 # ---- a connection -----------------------------------------------------------------
@@ -312,26 +471,18 @@ _EXPORTS["pulse"], _EXPORTS["send_file"] = pulse, send_file
 SENT_BYTES_LIMIT = 64 << 20
 
 
-class Port:
-    """An open port: every Python name as a method, checked as open() was asked.
-    Closing it (or leaving its ``with`` block) calls ClosePort."""
+class Port(_api.Calls):
+    """An open port, the library's calls as its methods, checked as asked
+    (check None: as the module, see set_check). Closing it (or leaving its
+    ``with`` block) calls ClosePort."""
 
-    def __init__(self, port, check=False):
+    def __init__(self, port: int = 0, check: Optional[bool] = None) -> None:
         self.port, self.check, self.closed = port, check, False
         # Port 0 writes the capture file in the current directory as it is now.
         self._capture = os.path.abspath("PBuffi.txt") if port == 0 else None
-        result = OpenPort(port)
-        if result != 0:
-            raise ZvxError(result, "OpenPort")
+        open_port(port, check=True)
 
-    def __getattr__(self, name):
-        fn = _EXPORTS.get(name)
-        if fn is None or name in ("open_port", "close_port"):
-            raise AttributeError(name)
-        check = self.check
-        return lambda *args, check=check: fn(*args, check=check)
-
-    def sent_bytes(self, limit=SENT_BYTES_LIMIT):
+    def sent_bytes(self, limit: int = SENT_BYTES_LIMIT) -> bytes:
         """The bytes this connection has sent, read back from the capture file
         (port 0; also after close, until the file is made again), for
         ``preview``. Other ports keep no copy: ZvxInputError. So does a file
@@ -353,18 +504,25 @@ class Port:
                                 % (self._capture, limit))
         return data
 
-    def close(self):
+    def close(self) -> None:
         if not self.closed:
             self.closed = True
-            ClosePort()
+            close_port()
 
-    def __enter__(self):
+    def __enter__(self) -> "Port":
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, *exc: object) -> None:
         self.close()
 
 
-def open(port=0, check=False):  # noqa: A001 (zvxlab.open, as io.open)
-    """Opens a port (0 the capture file, 1..3 LPT, 4..6 COM) as a Port, or raises ZvxError."""
+def connect(port: int = 0, check: Optional[bool] = None) -> Port:
+    """Opens a port (0 the capture file, 1..3 LPT, 4..6 COM) as a Port, or
+    raises ZvxError (with the target and the reason in ``detail``). check:
+    whether its calls raise for a result other than 0 (None: as the module,
+    see set_check)."""
     return Port(port, check)
+
+
+# zvxlab.open, as before: kept out of __all__, where it would hide the builtin open.
+open = connect  # noqa: A001

@@ -9,6 +9,7 @@ or at the path in ``ZVXPREVIEW_LIBRARY``. It is built where the preview is
 import ctypes
 import json
 import os
+from typing import Any, Dict, List, NoReturn, Optional, Tuple, Union
 
 _FORMATS = {None: 0, "png": 1, "pdf": 2, "svg": 3}
 _OPTIONS_REFUSED = {-1, -2, -3}  # ZVXP_E_ARGUMENT, ZVXP_E_OPTIONS, ZVXP_E_PATH
@@ -43,10 +44,10 @@ _SIGNATURES = {
     "zvxp_result_message": (ctypes.c_char_p, [ctypes.c_void_p]),
     "zvxp_result_free": (None, [ctypes.c_void_p]),
 }
-_lib = None
+_lib: Optional[ctypes.CDLL] = None
 
 
-def preview_library():
+def preview_library() -> ctypes.CDLL:
     """The loaded libzvxpreview, every call with its argtypes and restype."""
     global _lib
     if _lib is None:
@@ -65,9 +66,10 @@ class Preview:
     report as a dict: "labels", "labelsNotDrawn", "warnings",
     "approximations", "noEffect", "listings") and ``message`` (what failed)."""
 
-    def __init__(self, lib, handle):
-        self.labels = lib.zvxp_result_labels(handle)
-        self.outputs, self.files = [], []
+    def __init__(self, lib: ctypes.CDLL, handle: ctypes.c_void_p) -> None:
+        self.labels: int = lib.zvxp_result_labels(handle)
+        self.outputs: List[bytes] = []
+        self.files: List[str] = []
         for i in range(lib.zvxp_result_outputs(handle)):
             path = lib.zvxp_result_path(handle, i)
             if path is not None:
@@ -76,8 +78,8 @@ class Preview:
             size = ctypes.c_size_t()
             data = lib.zvxp_result_output(handle, i, ctypes.byref(size))
             self.outputs.append(ctypes.string_at(data, size.value) if size.value else b"")
-        self.report = json.loads(lib.zvxp_result_json(handle).decode("ascii"))
-        self.message = lib.zvxp_result_message(handle).decode("ascii", "replace")
+        self.report: Dict[str, Any] = json.loads(lib.zvxp_result_json(handle).decode("ascii"))
+        self.message: str = lib.zvxp_result_message(handle).decode("ascii", "replace")
 
 
 class PreviewError(Exception):
@@ -85,7 +87,7 @@ class PreviewError(Exception):
     Preview with the report and ``message``) where a label could not be
     encoded or a file not written; ``result`` is None otherwise."""
 
-    def __init__(self, code, name, text, result=None):
+    def __init__(self, code: int, name: str, text: str, result: Optional[Preview] = None) -> None:
         self.code, self.name, self.text, self.result = code, name, text, result
         detail = ": " + result.message.strip().replace("\n", "; ") if result and result.message else ""
         super().__init__("%d %s: %s%s" % (code, name, text, detail))
@@ -98,7 +100,8 @@ _NUMBERS = {name: _RANGES[ctype] for name, ctype in _Options._fields_
             if name not in ("size", "format", "strict")}
 
 
-def _prepare(function, data, format, strict=False, **numbers):  # noqa: A002
+def _prepare(function: str, data: Any, format: Optional[str], strict: bool = False,  # noqa: A002
+             **numbers: Optional[int]) -> Tuple[ctypes.CDLL, bytes, _Options, str]:
     """The library, the stream as bytes, the options of a call (`numbers`:
     None for the library's default) and how they were asked, for messages.
     What ctypes would misread or cut is refused here."""
@@ -129,8 +132,10 @@ def _prepare(function, data, format, strict=False, **numbers):  # noqa: A002
     return lib, bytes(data), options, asked
 
 
-def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_dots=None,  # noqa: A002
-            max_input=None, path=None):
+def preview(data: Union[bytes, bytearray, memoryview], format: Optional[str] = None,  # noqa: A002
+            dpi: int = 203, scale: int = 1, rotate: int = 0, max_labels: Optional[int] = None,
+            max_dots: Optional[int] = None, max_input: Optional[int] = None,
+            path: Union[None, str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"] = None) -> Preview:
     """Draws the labels the command stream `data` (bytes) prints.
 
     format: "png", "pdf" or "svg"; None: PNG, or with `path` the path's
@@ -157,12 +162,13 @@ def preview(data, format=None, dpi=203, scale=1, rotate=0, max_labels=None, max_
         result = Preview(lib, handle) if handle.value and code in _RESULT_GIVEN else None
     finally:
         lib.zvxp_result_free(handle)
-    if code == 0:
+    if code == 0 and result is not None:
         return result
     _raise(lib, "preview", code, asked, result)
 
 
-def _raise(lib, function, code, asked, result=None):
+def _raise(lib: ctypes.CDLL, function: str, code: int, asked: str,
+           result: Optional[Preview] = None) -> NoReturn:
     """Raises what a call's failing `code` means: ZvxInputError for what the
     library refused, else PreviewError with `result`."""
     from . import ZvxInputError
@@ -173,7 +179,7 @@ def _raise(lib, function, code, asked, result=None):
     raise PreviewError(code, name, text, result)
 
 
-class CheckReport(dict):
+class CheckReport(Dict[str, Any]):
     """The check's findings as ``zvxlab check --json`` gives them, a dict:
     "passed", "strict", "readBack", the counts "errors", "warnings",
     "advice", "findings" (each with "label", "line", "field", "symbology",
@@ -181,11 +187,13 @@ class CheckReport(dict):
     ``not self["passed"]``."""
 
     @property
-    def failed(self):
+    def failed(self) -> bool:
         return not self["passed"]
 
 
-def check(data, strict=False, dpi=203, max_labels=None, max_dots=None, max_input=None):
+def check(data: Union[bytes, bytearray, memoryview], strict: bool = False, dpi: int = 203,
+          max_labels: Optional[int] = None, max_dots: Optional[int] = None,
+          max_input: Optional[int] = None) -> CheckReport:
     """Checks each label the command stream `data` (bytes) prints: per label
     and field, what will not print or scan as meant (fields off the label,
     quiet zones, overlaps, module sizes, ...).
