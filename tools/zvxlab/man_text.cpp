@@ -51,7 +51,7 @@ constexpr ManText kTexts[] = {
      "or of each row of a CSV file: one label a row. A failure names the field and the line of "
      "the file.",
      "0 every label was printed\n"
-     "1 the port did not open or a send failed\n"
+     "1 the port did not open or a builder failed; the message says what and why\n"
      "2 a usage error\n"
      "3 a file cannot be read, or the label file is wrong",
      true},
