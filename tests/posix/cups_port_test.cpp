@@ -159,6 +159,28 @@ TEST_F(CupsPortTest, JobIsTitledFromTheVariable) {
   }
 }
 
+#if defined(ZVX_TOOL)
+// `zvxlab send` names the job after its file, unless the caller named it.
+TEST_F(CupsPortTest, ToolNamesTheJobAfterItsFile) {
+  test::WriteFileBytes(Dir() / "shelf labels.prn", "N\r\nW1\r\n");
+  const struct {
+    const char* env;
+    const char* title;
+  } rows[] = {{"env -u ZVXLAB_JOB_TITLE", "shelf labels.prn"},
+              {"env ZVXLAB_JOB_TITLE=given", "given"}};
+  std::string expected;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(rows[i].title);
+    const std::string command =
+        std::string(rows[i].env) + " " + ZVX_TOOL + " send --to cups://zvxraw 'shelf labels.prn'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(LastJob().title, rows[i].title);
+    expected += "N\r\nW1\r\n";
+    EXPECT_EQ(printer_.Received(i + 1), expected);
+  }
+}
+#endif
+
 // Cancel inside a write cancels the job at once; Cancel between sends, at
 // ClosePort. Either way the printer gets nothing, and a cancel that worked
 // is not logged.

@@ -122,9 +122,9 @@ TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
   EXPECT_EQ(Shell("ZVXLAB_LPT1=tcp://127.0.0.1:1 " + Tool() + " send a.prn 2>err.txt"), 1);
   // A port that does not open: the port, the code, the target tried and the system's reason.
   const std::string refused = ReadFileBytes("err.txt");
-  EXPECT_NE(refused.find("zvxlab send: port 1 (LPT1): -1001 ZVX_E_OPEN_GAVE_UP"), std::string::npos)
+  EXPECT_EQ(refused.rfind("zvxlab send: port 1 (LPT1): -1001 ZVX_E_OPEN_GAVE_UP: ", 0), 0u)
       << refused;
-  EXPECT_NE(refused.find("tcp://127.0.0.1:1: Connection refused\n"), std::string::npos) << refused;
+  EXPECT_TRUE(refused.ends_with(" \u2014 tcp://127.0.0.1:1: Connection refused\n")) << refused;
 }
 
 // --port by number or name (any case) reaches that port's target, --to a

@@ -43,14 +43,6 @@ std::string Join(const std::vector<std::string>& words) {
   return text;
 }
 
-// The options' names split ("-o,--output" -> "-o", "--output").
-std::vector<std::string> Names(const CLI::Option* o) {
-  std::vector<std::string> names;
-  std::istringstream list(o->get_name(false, true));
-  for (std::string name; std::getline(list, name, ',');) names.push_back(name);
-  return names;
-}
-
 // The case of one subcommand: its options, then what follows an option that
 // takes a value, then what its positionals take.
 void WriteCommand(std::ostream& out, CLI::App& sub, const std::string& commands) {
@@ -62,7 +54,7 @@ void WriteCommand(std::ostream& out, CLI::App& sub, const std::string& commands)
       positional = TakesOf(o) == Takes::kNothing ? positional : Takes::kFile;
       continue;
     }
-    const std::vector<std::string> names = Names(o);
+    const std::vector<std::string> names = OptionNames(o);
     options.insert(options.end(), names.begin(), names.end());
     if (IsFlag(o)) continue;
     std::string pattern;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ inline CLI::App* ListedCommand(CLI::App& app, const std::string& name) {
 inline std::vector<CLI::Option*> ListedOptions(CLI::App& sub) {
   return sub.get_options(
       [&sub](CLI::Option* o) { return !o->get_group().empty() && o != sub.get_help_ptr(); });
+}
+
+// An option's names, one by one ("-o,--output" -> "-o", "--output").
+inline std::vector<std::string> OptionNames(const CLI::Option* o) {
+  std::vector<std::string> names;
+  std::istringstream list(o->get_name(false, true));
+  for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+  return names;
 }
 
 inline bool IsFlag(const CLI::Option* o) { return o->get_expected_max() == 0; }

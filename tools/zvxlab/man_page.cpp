@@ -63,10 +63,7 @@ void WriteOption(std::ostream& out, const CLI::Option* o) {
   if (o->get_positional()) {
     head = Italic(o->get_name(true)) + (Repeats(o) ? "..." : "");
   } else {
-    std::istringstream names(o->get_name(false, true));
-    for (std::string name; std::getline(names, name, ',');) {
-      head += (head.empty() ? "" : ", ") + Bold(name);
-    }
+    for (const std::string& name : OptionNames(o)) head += (head.empty() ? "" : ", ") + Bold(name);
     if (!IsFlag(o)) head += " " + Italic(o->get_type_name());
   }
   std::string text = o->get_description();

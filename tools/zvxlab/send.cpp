@@ -257,7 +257,11 @@ void AddSend(CLI::App& app, int& status) {
       if (failure.status == kInterrupted) {
         std::fprintf(stderr, "zvxlab send: %s\n", Interrupted(file, sent).c_str());
       } else if (failure.status != 0) {
-        std::fprintf(stderr, "zvxlab send: %s: %s\n", file.c_str(), failure.text.c_str());
+        // What the printer holds, when it holds something.
+        const std::string held =
+            sent.bytes == 0 ? "" : " (" + std::to_string(sent.bytes) + " bytes sent in all)";
+        std::fprintf(stderr, "zvxlab send: %s: %s%s\n", file.c_str(), failure.text.c_str(),
+                     held.c_str());
       }
       status = failure.status;
       if (status != 0) break;
