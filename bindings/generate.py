@@ -359,6 +359,11 @@ def python_module(api):
     out.append("# function -> the arguments whose product is the count of bytes it reads")
     out.append("READS: Dict[str, Tuple[str, ...]] = %r" % (READS,))
     out.append("FONT = %r" % (FONT,))
+    values = {n: v for v, n, _, _ in api["codes"]}
+    out.append("# function -> the unrecorded failures whose detail the library keeps (None: all)")
+    out.append("DETAIL_UNRECORDED: Dict[str, Optional[Tuple[int, ...]]] = %r" % (
+        {f: None if codes is None else tuple(values[c] for c in codes)
+         for f, codes in DETAIL_UNRECORDED.items()},))
     out.append("# export -> its Python name")
     out.append("PYTHON_NAMES = {")
     out.extend("    %r: %r," % (f[0], python_name(f[0])) for f in api["functions"])

@@ -350,18 +350,12 @@ def set_check(enabled: bool) -> bool:
     return previous
 
 
-# Failures the register does not hold whose detail the library keeps all the
-# same: every failure of OpenPort and ChangeCopies, OurSendFile's file codes.
-_DETAIL_UNRECORDED: Dict[str, Optional[Tuple[int, ...]]] = {
-    "OpenPort": None, "ChangeCopies": None, "OurSendFile": (ZVX_E_FILE_NOT_OPENED, ZVX_E_FILE_READ)}
-
-
 def _detail(function: str, code: int) -> str:
     """What failed and why in the call of `function` that gave `code`: the
     library's detail where it describes that failure (the register holds
     the code, or the call keeps a detail of what it does not record), else
     the code's text."""
-    codes = _DETAIL_UNRECORDED.get(function, ())
+    codes = _api.DETAIL_UNRECORDED.get(function, ())
     if get_err_state() == code or codes is None or code in codes:
         return get_err_detail()
     return result_text(code)
