@@ -99,6 +99,27 @@ TEST_F(ToolTerminalTest, SendShowsItsProgressAndCtrlCCancels) {
   EXPECT_NE(end.find("the printer holds part of a job"), std::string::npos) << end;
 }
 
+// print cancels as send does: a label file of 300,000 CSV rows (each label
+// at least 29 bytes) to a slow printer, Ctrl-C once its bytes flow.
+TEST_F(ToolTerminalTest, PrintCancelsOnCtrlC) {
+  WriteFileBytes("label.json",
+                 R"({"fields": [{"text": {"x": 10, "y": 10, "font": 2, "data": "{{n}}"}}]})");
+  std::string rows = "n\n";
+  for (int i = 0; i < 300000; ++i) rows += std::to_string(i) + "\n";
+  WriteFileBytes("rows.csv", rows);
+  TcpListener printer(TcpListener::Mode::kSlow);
+  Terminal terminal("ZVXLAB_STALL_SECONDS=0 " + Tool() +
+                    " print label.json --csv rows.csv --to tcp://" + printer.Address());
+  WaitFor([&] { return printer.Connections() > 0; }, 20s);
+  std::this_thread::sleep_for(500ms);
+  terminal.Keys("C-c");
+  const std::string end = terminal.WaitFor("EXIT=");
+  EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
+  EXPECT_NE(end.find("zvxlab print: cancelled, the printer holds part of a job"), std::string::npos)
+      << end;
+  EXPECT_LT(printer.Received().size(), std::size_t{300000} * 29);
+}
+
 TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
   WriteFileBytes("a.prn", "N\r\n");
   WriteFileBytes("b.prn", std::string(200000, 'b'));

@@ -49,11 +49,12 @@ constexpr ManText kTexts[] = {
      "builders, so that the printer gets exactly what the C calls send, and prints them on the "
      "port (--port) or target (--to). Placeholders {{NAME}} take the values of --var NAME=VALUE, "
      "or of each row of a CSV file: one label a row. A failure names the field and the line of "
-     "the file.",
+     "the file. Ctrl-C cancels the print at once; the printer then holds part of a job.",
      "0 every label was printed\n"
      "1 the port did not open or a builder failed; the message says what and why\n"
      "2 a usage error\n"
-     "3 a file cannot be read, or the label file is wrong",
+     "3 a file cannot be read, or the label file is wrong\n"
+     "130 cancelled with Ctrl-C",
      true},
     {"codes",
      "Prints what a result code of the library means: its value, its name, the functions that "

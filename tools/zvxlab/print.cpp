@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cancel_on_interrupt.h"
 #include "code_meaning.h"
 #include "environment_help.h"
 #include "label_build.h"
@@ -35,14 +36,21 @@ int RunPrint(const PrintArgs& a) {
     return kUnreadable;
   }
   NameJobAfter(a.label);
+  const CancelOnInterrupt interrupt;
   if (const int r = OpenChosenPort(a.port); r != 0) {
     std::fprintf(stderr, "zvxlab print: %s: %s\n", ChosenPortName(a.port).c_str(),
-                 FailureText(r).c_str());
-    return 1;
+                 Interrupted() ? "cancelled before the port opened: nothing was sent"
+                               : FailureText(r).c_str());
+    return Interrupted() ? kInterrupted : 1;
   }
   error = BuildLabels(file, labels);
   ClosePort();
   if (error.empty()) return 0;
+  if (Interrupted()) {
+    std::fprintf(stderr, "zvxlab print: cancelled, the printer holds part of a job: %s\n",
+                 error.c_str());
+    return kInterrupted;
+  }
   std::fprintf(stderr, "zvxlab print: %s\n", error.c_str());
   return 1;
 }

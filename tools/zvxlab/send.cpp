@@ -2,21 +2,18 @@
 // progress bar on a terminal; Ctrl-C presses Cancel.
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "cancel_on_interrupt.h"
 #include "code_meaning.h"
 #include "environment_help.h"
 #include "port_choice.h"
@@ -32,41 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPart = std::size_t{64} << 10;  // read from the file at a time
 constexpr std::size_t kPulseMax = 10240;              // the most one Pulse takes
-
-// Set by Ctrl-C: a wait for the file's next bytes (a pipe whose writer is
-// slow or not there yet) ends too.
-std::atomic<bool> g_interrupted{false};
-
-// Ctrl-C, taken by a thread of its own (sigwait) rather than a handler, so
-// that RequestAbort runs as an ordinary call. SIGUSR1 tells it to end.
-class CancelOnInterrupt {
- public:
-  CancelOnInterrupt() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGUSR1);
-    // Blocked before the library starts its threads, which inherit the mask.
-    pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    thread_ = std::thread([this] {
-      for (int sig = 0; sigwait(&set_, &sig) == 0 && sig == SIGINT;) {
-        g_interrupted.store(true);
-        RequestAbort();
-      }
-    });
-  }
-  ~CancelOnInterrupt() {
-    pthread_kill(thread_.native_handle(), SIGUSR1);
-    thread_.join();
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  CancelOnInterrupt(const CancelOnInterrupt&) = delete;
-  CancelOnInterrupt& operator=(const CancelOnInterrupt&) = delete;
-
- private:
-  sigset_t set_{};
-  sigset_t old_{};
-  std::thread thread_;
-};
 
 std::string Size(double bytes) {
   char buf[32];
@@ -139,7 +101,7 @@ class OpenFile {
 // Ctrl-C every 100 ms; false once Ctrl-C was pressed.
 bool WaitReadable(int fd) {
   for (;;) {
-    if (g_interrupted.load()) return false;
+    if (Interrupted()) return false;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 100) > 0) return true;
   }
@@ -150,9 +112,6 @@ struct Sent {
   std::uint64_t bytes = 0;
   int maybe = 0;  // the part a cancelled Pulse (-1020) may have written too
 };
-
-// The exit status of a send that Ctrl-C ended, as a shell gives one that SIGINT ended.
-constexpr int kInterrupted = 130;
 
 // Why a send ended early: the tool's exit status and what failed, in words.
 struct Failure {
@@ -172,7 +131,7 @@ std::string CannotOpen(const std::string& path) {
 }
 
 // Sends one file, counting into `sent`. The file's own failures say the
-// system's reason, Pulse's its result code; Ctrl-C (g_interrupted) ends it.
+// system's reason, Pulse's its result code; Ctrl-C (Interrupted) ends it.
 Failure SendFile(const std::string& path, Sent* sent) {
   const OpenFile file(path);
   struct stat st {};
@@ -204,7 +163,7 @@ Failure SendFile(const std::string& path, Sent* sent) {
       done += static_cast<std::uint64_t>(written);
       sent->bytes += static_cast<std::uint64_t>(written);
       sent->maybe = r == ZVX_E_CANCELLED ? n : 0;
-      if (g_interrupted.load()) return ends(kInterrupted, "");
+      if (Interrupted()) return ends(kInterrupted, "");
       if (r != 0) return ends(1, FailureText(r));
       bar.Update(done);
     }
@@ -214,7 +173,7 @@ Failure SendFile(const std::string& path, Sent* sent) {
 }
 
 // A send that Ctrl-C ended, in words: where, and how much the printer holds.
-std::string Interrupted(const std::string& file, const Sent& sent) {
+std::string CancelledText(const std::string& file, const Sent& sent) {
   std::string text = "cancelled in " + file + ": ";
   if (sent.bytes == 0 && sent.maybe == 0) return text + "nothing was sent";
   text += std::to_string(sent.bytes) + " bytes sent in all";
@@ -244,7 +203,7 @@ void AddSend(CLI::App& app, int& status) {
     NameJobAfter(files->front());
     if (const int r = OpenChosenPort(*port); r != 0) {
       // Ctrl-C ends a wait for the port (its retries, a connection being made).
-      const bool interrupted = g_interrupted.load();
+      const bool interrupted = Interrupted();
       std::fprintf(stderr, "zvxlab send: %s: %s\n", ChosenPortName(*port).c_str(),
                    interrupted ? "cancelled before the port opened: nothing was sent"
                                : FailureText(r).c_str());
@@ -255,7 +214,7 @@ void AddSend(CLI::App& app, int& status) {
     for (const std::string& file : *files) {
       const Failure failure = SendFile(file, &sent);
       if (failure.status == kInterrupted) {
-        std::fprintf(stderr, "zvxlab send: %s\n", Interrupted(file, sent).c_str());
+        std::fprintf(stderr, "zvxlab send: %s\n", CancelledText(file, sent).c_str());
       } else if (failure.status != 0) {
         // What the printer holds, when it holds something.
         const std::string held =
