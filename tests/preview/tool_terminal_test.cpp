@@ -99,25 +99,30 @@ TEST_F(ToolTerminalTest, SendShowsItsProgressAndCtrlCCancels) {
   EXPECT_NE(end.find("the printer holds part of a job"), std::string::npos) << end;
 }
 
-// print cancels as send does: a label file of 300,000 CSV rows (each label
-// at least 29 bytes) to a slow printer, Ctrl-C once its bytes flow.
+// print cancels as send does: 20,000 labels of ten 90-character texts (about
+// 20 MB) from a CSV file to a slow printer, Ctrl-C once their bytes flow.
 TEST_F(ToolTerminalTest, PrintCancelsOnCtrlC) {
-  WriteFileBytes("label.json",
-                 R"({"fields": [{"text": {"x": 10, "y": 10, "font": 2, "data": "{{n}}"}}]})");
+  std::string fields = R"({"text": {"x": 10, "y": 10, "font": 2, "data": "{{n}}"}})";
+  for (int i = 1; i < 10; ++i) {
+    fields += R"(, {"text": {"x": 10, "y": )" + std::to_string(30 * i) +
+              R"(, "font": 2, "data": ")" + std::string(90, 'x') + "\"}}";
+  }
+  WriteFileBytes("label.json", R"({"fields": [)" + fields + "]}");
   std::string rows = "n\n";
-  for (int i = 0; i < 300000; ++i) rows += std::to_string(i) + "\n";
+  constexpr int kRows = 20000;
+  for (int i = 0; i < kRows; ++i) rows += std::to_string(i) + "\n";
   WriteFileBytes("rows.csv", rows);
   TcpListener printer(TcpListener::Mode::kSlow);
   Terminal terminal("ZVXLAB_STALL_SECONDS=0 " + Tool() +
                     " print label.json --csv rows.csv --to tcp://" + printer.Address());
-  WaitFor([&] { return printer.Connections() > 0; }, 20s);
+  ASSERT_TRUE(WaitFor([&] { return printer.Connections() > 0; }, 60s));
   std::this_thread::sleep_for(500ms);
   terminal.Keys("C-c");
   const std::string end = terminal.WaitFor("EXIT=");
   EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
   EXPECT_NE(end.find("zvxlab print: cancelled, the printer holds part of a job"), std::string::npos)
       << end;
-  EXPECT_LT(printer.Received().size(), std::size_t{300000} * 29);
+  EXPECT_LT(printer.Received().size(), std::size_t{kRows} * 9 * 90);
 }
 
 TEST_F(ToolTerminalTest, SendPutsOutEveryFileAndSaysWhatFailed) {
