@@ -23,8 +23,9 @@ void LogLine(const char* what, const char* path, const char* message) {
   const char* target = std::getenv("ZVXLAB_LOG");
   if (!target || !*target) return;
   char line[1024];
-  const int n = path && *path ? std::snprintf(line, sizeof line, "%s: %s: %s\n", what, path, message)
-                     : std::snprintf(line, sizeof line, "%s: %s\n", what, message);
+  const int n = path && *path
+                    ? std::snprintf(line, sizeof line, "%s: %s: %s\n", what, path, message)
+                    : std::snprintf(line, sizeof line, "%s: %s\n", what, message);
   if (n <= 0) return;
   const auto size =
       static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1;
