@@ -1,6 +1,7 @@
 // Linux text: realised fonts kept between calls. A kept font draws what a
-// fresh one draws, however the calls before left it; at most 16 wait, within
-// their bound of glyph bytes; the unload hook's release frees them all.
+// fresh one draws, however the calls before left it; as many wait as fit
+// their bound of bytes, glyphs included; the unload hook's release frees
+// them all.
 #include "os/posix/text/kept_fonts.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@
 namespace zvx {
 namespace {
 
+using test::KeptBytes;
 using test::KeptFontCount;
-using test::KeptGlyphBytes;
 using test::TextArgs;
 
 class KeptFontsTest : public test::CaptureTest {
@@ -68,25 +69,35 @@ TEST_F(KeptFontsTest, AKeptFontDrawsWhatAFreshOneDraws) {
   }
 }
 
-TEST_F(KeptFontsTest, AtMostSixteenWaitAndTheReleaseFreesThem) {
+// Small fonts: as many wait as their bytes allow, and a font taken again
+// is not made anew (its count stays).
+TEST_F(KeptFontsTest, AsManyWaitAsTheBoundHoldsAndTheReleaseFreesThem) {
   TextArgs a;
+  a.text = "a";
   for (int i = 0; i < 3; ++i) Sends(a);
   EXPECT_EQ(KeptFontCount(), 1u);  // the one font, taken and given back each time
-  for (int height = 20; height < 40; ++height) {
-    a.height = height;
-    Sends(a);
+  const std::size_t room = os::posix::kKeptBytes / os::posix::kKeptFontBytes;
+  std::size_t drawn = 1;
+  for (int width = 4; drawn < room + 20; ++width) {
+    for (int height = 10; height < 30; ++height, ++drawn) {
+      a.height = height;
+      a.width = width;
+      Sends(a);
+    }
   }
-  EXPECT_EQ(KeptFontCount(), os::posix::kKeptFonts);
-  a.height = 48;  // given back longest ago: gone, made anew
-  Sends(a);
-  EXPECT_EQ(KeptFontCount(), os::posix::kKeptFonts);
+  const std::size_t kept = KeptFontCount();
+  EXPECT_LT(kept, drawn);
+  EXPECT_GT(kept, room - 3);  // some glyph bytes besides the fonts'
+  EXPECT_LE(KeptBytes(), os::posix::kKeptBytes);
+  Sends(a);  // the font given back last
+  EXPECT_EQ(KeptFontCount(), kept);
   os::ReleaseKeptFonts();
   EXPECT_EQ(KeptFontCount(), 0u);
-  EXPECT_EQ(KeptGlyphBytes(), 0u);
+  EXPECT_EQ(KeptBytes(), 0u);
 }
 
-// Large glyphs: fonts go, the one given back longest ago first, until the
-// glyphs of those that wait fit the bound.
+// Large glyphs: fonts go, the one given back longest ago first, until
+// those that wait fit the bound.
 TEST_F(KeptFontsTest, TheKeptGlyphsStayWithinTheirBound) {
   std::size_t fonts = 0;
   std::size_t most = 0;
@@ -99,12 +110,12 @@ TEST_F(KeptFontsTest, TheKeptGlyphsStayWithinTheirBound) {
       a.text = "ABCDEGHKMNOW";  // some 3 MB of glyphs
       Sends(a);
       ++fonts;
-      EXPECT_LE(KeptGlyphBytes(), os::posix::kKeptGlyphBytes) << face << " " << weight;
-      most = std::max(most, KeptGlyphBytes());
+      EXPECT_LE(KeptBytes(), os::posix::kKeptBytes) << face << " " << weight;
+      most = std::max(most, KeptBytes());
     }
   }
   EXPECT_LT(KeptFontCount(), fonts);
-  EXPECT_GT(most, os::posix::kKeptGlyphBytes / 2);  // the bound was what held
+  EXPECT_GT(most, os::posix::kKeptBytes / 2);  // the bound was what held
 }
 
 }  // namespace
