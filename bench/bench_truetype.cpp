@@ -36,17 +36,19 @@ struct Workload {
   const char* what;
   std::vector<std::string> texts;
   std::vector<int> heights;
+  std::vector<int> weights;  // 400 when empty; call i takes the one of height i
 };
 
 const Workload kWorkloads[] = {
-    {"one text, height 48", {"Label text 0123 WpQ!"}, {48}},
+    {"one text, height 48", {"Label text 0123 WpQ!"}, {48}, {}},
     // A text is seldom drawn twice in a row in the same font.
     {"16 texts of 10-20 characters, heights 20-48",
      {"Order 10442", "Lot A-77 / 2024", "Best before 12.08", "Net wt 500 g", "Qty: 12 pcs",
       "Batch 0093-X", "Store below 25 C", "Made in Spain", "Ref. 7731-0", "Size M / 38",
       "Handle with care", "Serial 55K-2190", "Dept. 4 aisle 9", "Price 12.49", "Route 7 / Dock B",
       "Fragile glass"},
-     {20, 26, 32, 40, 48}},
+     {20, 26, 32, 40, 48},
+     {}},
 };
 
 template <class T>
@@ -63,7 +65,15 @@ std::string Joined(const std::vector<T>& items, const char* separator) {
   return out;
 }
 
-// Calls per second; with `warm`, one pass over the workload's heights before
+// Call i of the workload; its result.
+int DrawCall(const Workload& w, std::size_t i) {
+  const std::size_t k = i % w.heights.size();
+  const int weight = w.weights.empty() ? 400 : w.weights[k];
+  return ZVX_DrawTextTrueTypeW(10, 10, w.heights[k], 0, kFace, 0, weight, 0, 0, 0, "bench",
+                               w.texts[i % w.texts.size()].c_str());
+}
+
+// Calls per second; with `warm`, one pass over the workload's fonts before
 // the clock starts, so that every font the run keeps is made already.
 double TextCallsPerSecond(const Workload& w, int n, bool warm = false) {
   if (const int opened = OpenPort(0); opened != 0) {
@@ -71,16 +81,10 @@ double TextCallsPerSecond(const Workload& w, int n, bool warm = false) {
     std::printf("OpenPort(0) failed: %d\n", opened);
     return 0;
   }
-  for (std::size_t i = 0; warm && i < w.heights.size(); ++i) {
-    ZVX_DrawTextTrueTypeW(10, 10, w.heights[i], 0, kFace, 0, 400, 0, 0, 0, "bench",
-                          w.texts[i % w.texts.size()].c_str());
-  }
+  for (std::size_t i = 0; warm && i < w.heights.size(); ++i) DrawCall(w, i);
   const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
-    const std::string& text = w.texts[static_cast<std::size_t>(i) % w.texts.size()];
-    const int height = w.heights[static_cast<std::size_t>(i) % w.heights.size()];
-    if (ZVX_DrawTextTrueTypeW(10, 10, height, 0, kFace, 0, 400, 0, 0, 0, "bench", text.c_str()) !=
-        0) {
+    if (DrawCall(w, static_cast<std::size_t>(i)) != 0) {
       std::printf("call %d failed: %d\n", i, GetErrState());
       break;
     }
@@ -141,10 +145,15 @@ bool SamePcxAsLibrary(zvx::bench::ReferenceText& reference, const Workload& w) {
 }
 #endif
 
-// One text cycled through `fonts` heights from 20 up, each a font of its own.
+// One text cycled through `fonts` distinct fonts of the heights 20-35: past
+// the first 16, the weights 401, 402 and so on, which draw as 400 does, so
+// that every count draws the same images and only the fonts differ.
 Workload CycledFonts(int fonts) {
-  Workload w{"", {kWorkloads[0].texts[0]}, {}};
-  for (int i = 0; i < fonts; ++i) w.heights.push_back(20 + i);
+  Workload w{"", {kWorkloads[0].texts[0]}, {}, {}};
+  for (int i = 0; i < fonts; ++i) {
+    w.heights.push_back(20 + i % 16);
+    w.weights.push_back(400 + i / 16);
+  }
   return w;
 }
 
