@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/capture.h"
@@ -116,6 +117,53 @@ TEST_F(KeptFontsTest, TheKeptGlyphsStayWithinTheirBound) {
   }
   EXPECT_LT(KeptFontCount(), fonts);
   EXPECT_GT(most, os::posix::kKeptBytes / 2);  // the bound was what held
+}
+
+// Calls from several threads share the kept fonts and the faces of one
+// file; each call's commands go out whole and as a lone call sends them.
+TEST_F(KeptFontsTest, CallsFromSeveralThreadsSendWhatLoneCallsSend) {
+  constexpr int kThreads = 4;
+  constexpr int kCalls = 24;
+  std::vector<std::string> names;
+  std::vector<TextArgs> calls;
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kCalls; ++i)
+      names.push_back("t" + std::to_string(t) + "c" + std::to_string(i));
+  }
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kCalls; ++i) {
+      TextArgs a;
+      a.face = i % 2 ? "DejaVu Serif" : "DejaVu Sans";
+      a.height = 20 + (t * 7 + i) % 18;  // most fonts used by several threads
+      a.weight = i % 5 == 0 ? 700 : 400;
+      a.text = i % 3 ? "Hello 123" : "Lot A-77";
+      a.name = names[static_cast<std::size_t>(t * kCalls + i)].c_str();
+      calls.push_back(a);
+    }
+  }
+  std::vector<std::string> alone;
+  std::size_t total = 0;
+  for (const TextArgs& a : calls) {
+    alone.push_back(Sends(a));
+    total += alone.back().size();
+  }
+  os::ReleaseKeptFonts();
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kCalls; ++i) {
+        if (test::DrawText(calls[static_cast<std::size_t>(t * kCalls + i)]) != 0) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  const std::string together = Sent();
+  EXPECT_EQ(together.size(), total);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_NE(together.find(alone[i]), std::string::npos) << "call " << names[i];
+  }
 }
 
 }  // namespace
