@@ -62,6 +62,7 @@ TEST_F(KeptFontsTest, AKeptFontDrawsWhatAFreshOneDraws) {
       {.height = 48, .text = cjk},
   };
   std::vector<std::string> kept;
+  kept.reserve(calls.size());
   for (const TextArgs& a : calls) kept.push_back(Sends(a));
   EXPECT_GT(KeptFontCount(), 0u);
   for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -122,22 +123,22 @@ TEST_F(KeptFontsTest, TheKeptGlyphsStayWithinTheirBound) {
 // Calls from several threads share the kept fonts and the faces of one
 // file; each call's commands go out whole and as a lone call sends them.
 TEST_F(KeptFontsTest, CallsFromSeveralThreadsSendWhatLoneCallsSend) {
-  constexpr int kThreads = 4;
-  constexpr int kCalls = 24;
+  constexpr std::size_t kThreads = 4;
+  constexpr std::size_t kCalls = 24;
   std::vector<std::string> names;
   std::vector<TextArgs> calls;
-  for (int t = 0; t < kThreads; ++t) {
-    for (int i = 0; i < kCalls; ++i)
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    for (std::size_t i = 0; i < kCalls; ++i)
       names.push_back("t" + std::to_string(t) + "c" + std::to_string(i));
   }
-  for (int t = 0; t < kThreads; ++t) {
-    for (int i = 0; i < kCalls; ++i) {
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    for (std::size_t i = 0; i < kCalls; ++i) {
       TextArgs a;
       a.face = i % 2 ? "DejaVu Serif" : "DejaVu Sans";
-      a.height = 20 + (t * 7 + i) % 18;  // most fonts used by several threads
+      a.height = 20 + static_cast<int>((t * 7 + i) % 18);  // most fonts used by several threads
       a.weight = i % 5 == 0 ? 700 : 400;
       a.text = i % 3 ? "Hello 123" : "Lot A-77";
-      a.name = names[static_cast<std::size_t>(t * kCalls + i)].c_str();
+      a.name = names[t * kCalls + i].c_str();
       calls.push_back(a);
     }
   }
@@ -149,11 +150,12 @@ TEST_F(KeptFontsTest, CallsFromSeveralThreadsSendWhatLoneCallsSend) {
   }
   os::ReleaseKeptFonts();
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   std::vector<int> failures(kThreads, 0);
-  for (int t = 0; t < kThreads; ++t) {
+  for (std::size_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = 0; i < kCalls; ++i) {
-        if (test::DrawText(calls[static_cast<std::size_t>(t * kCalls + i)]) != 0) ++failures[t];
+      for (std::size_t i = 0; i < kCalls; ++i) {
+        if (test::DrawText(calls[t * kCalls + i]) != 0) ++failures[t];
       }
     });
   }
