@@ -1,10 +1,14 @@
 // Benchmark of the raster text path (run by hand, not a test):
 // 1. ZVX_DrawTextTrueTypeW calls per second (into the capture file) against
 //    Pillow rendering the same texts in the same font to 1-bit images saved
-//    as PCX (Linux; each side timed in its own process): one text of 20
-//    characters at height 48, then texts of 10-20 characters at heights
-//    20-48 in turn;
-// 2. EncodePcxRow throughput against memcpy of the same rows.
+//    as PCX (Linux; each side timed in its own process), and against
+//    FreeType and HarfBuzz called directly in this process, making the same
+//    PCX file (truetype_reference.h; checked byte for byte against what the
+//    library sent): one text of 20 characters at height 48, then texts of
+//    10-20 characters at heights 20-48 in turn;
+// 2. the kept fonts: one text cycled through 16, 17, 32 and 100 fonts of
+//    distinct heights, each count against 16;
+// 3. EncodePcxRow throughput against memcpy of the same rows.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 
 #include "bench_support.h"
 #include "raster/pcx_row.h"
+#include "truetype_reference.h"
 #include "zvxlab.h"
 
 namespace {
@@ -31,17 +36,19 @@ struct Workload {
   const char* what;
   std::vector<std::string> texts;
   std::vector<int> heights;
+  std::vector<int> weights;  // 400 when empty; call i takes the one of height i
 };
 
 const Workload kWorkloads[] = {
-    {"one text, height 48", {"Label text 0123 WpQ!"}, {48}},
+    {"one text, height 48", {"Label text 0123 WpQ!"}, {48}, {}},
     // A text is seldom drawn twice in a row in the same font.
     {"16 texts of 10-20 characters, heights 20-48",
      {"Order 10442", "Lot A-77 / 2024", "Best before 12.08", "Net wt 500 g", "Qty: 12 pcs",
       "Batch 0093-X", "Store below 25 C", "Made in Spain", "Ref. 7731-0", "Size M / 38",
       "Handle with care", "Serial 55K-2190", "Dept. 4 aisle 9", "Price 12.49", "Route 7 / Dock B",
       "Fragile glass"},
-     {20, 26, 32, 40, 48}},
+     {20, 26, 32, 40, 48},
+     {}},
 };
 
 template <class T>
@@ -58,18 +65,26 @@ std::string Joined(const std::vector<T>& items, const char* separator) {
   return out;
 }
 
-double TextCallsPerSecond(const Workload& w, int n) {
+// Call i of the workload; its result.
+int DrawCall(const Workload& w, std::size_t i) {
+  const std::size_t k = i % w.heights.size();
+  const int weight = w.weights.empty() ? 400 : w.weights[k];
+  return ZVX_DrawTextTrueTypeW(10, 10, w.heights[k], 0, kFace, 0, weight, 0, 0, 0, "bench",
+                               w.texts[i % w.texts.size()].c_str());
+}
+
+// Calls per second; with `warm`, one pass over the workload's fonts before
+// the clock starts, so that every font the run keeps is made already.
+double TextCallsPerSecond(const Workload& w, int n, bool warm = false) {
   if (const int opened = OpenPort(0); opened != 0) {
     // Under Wine the watch window needs a display (Xvfb).
     std::printf("OpenPort(0) failed: %d\n", opened);
     return 0;
   }
+  for (std::size_t i = 0; warm && i < w.heights.size(); ++i) DrawCall(w, i);
   const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
-    const std::string& text = w.texts[static_cast<std::size_t>(i) % w.texts.size()];
-    const int height = w.heights[static_cast<std::size_t>(i) % w.heights.size()];
-    if (ZVX_DrawTextTrueTypeW(10, 10, height, 0, kFace, 0, 400, 0, 0, 0, "bench", text.c_str()) !=
-        0) {
+    if (DrawCall(w, static_cast<std::size_t>(i)) != 0) {
       std::printf("call %d failed: %d\n", i, GetErrState());
       break;
     }
@@ -92,6 +107,67 @@ double PillowCallsPerSecond(const Workload& w, int n) {
                               " " + std::to_string(n);
   return zvx::bench::RateFromScript(command);
 #endif
+}
+
+#if !defined(_WIN32)
+double ReferenceCallsPerSecond(zvx::bench::ReferenceText& reference, const Workload& w, int n) {
+  for (const int height : w.heights) {
+    if (!reference.Prepare(height)) return 0;
+  }
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i) {
+    const std::string& text = w.texts[static_cast<std::size_t>(i) % w.texts.size()];
+    const int height = w.heights[static_cast<std::size_t>(i) % w.heights.size()];
+    if (!reference.WriteFresh(text, height, i)) return 0;
+  }
+  return n / Seconds(Clock::now() - start);
+}
+
+// True when the library sends the reference's PCX file for the workload's
+// first text.
+bool SamePcxAsLibrary(zvx::bench::ReferenceText& reference, const Workload& w) {
+  if (OpenPort(0) != 0) return false;
+  const int result = ZVX_DrawTextTrueTypeW(10, 10, w.heights[0], 0, kFace, 0, 400, 0, 0, 0, "bench",
+                                           w.texts[0].c_str());
+  ClosePort();
+  const std::vector<std::uint8_t> pcx = reference.Pcx(w.texts[0], w.heights[0]);
+  const std::string download = "GM\"bench\"" + std::to_string(pcx.size()) + "\r\n";
+  std::FILE* f = std::fopen("PBuffi.txt", "rb");
+  if (!f || result != 0 || pcx.empty()) {
+    if (f) std::fclose(f);
+    return false;
+  }
+  std::string sent;
+  char chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) sent.append(chunk, got);
+  std::fclose(f);
+  return sent.find(download + std::string(pcx.begin(), pcx.end())) != std::string::npos;
+}
+#endif
+
+// One text cycled through `fonts` distinct fonts of the heights 20-35: past
+// the first 16, the weights 401, 402 and so on, which draw as 400 does, so
+// that every count draws the same images and only the fonts differ.
+Workload CycledFonts(int fonts) {
+  Workload w{"", {kWorkloads[0].texts[0]}, {}, {}};
+  for (int i = 0; i < fonts; ++i) {
+    w.heights.push_back(20 + i % 16);
+    w.weights.push_back(400 + i / 16);
+  }
+  return w;
+}
+
+// The kept fonts: calls through more distinct fonts than 16, against 16.
+void KeptFonts(int n) {
+  const double sixteen = TextCallsPerSecond(CycledFonts(16), n, true);
+  std::printf("one text through 16 fonts: %8.0f calls per second\n", sixteen);
+  for (const int fonts : {17, 32, 100}) {
+    const double rate = TextCallsPerSecond(CycledFonts(fonts), n, true);
+    std::printf(
+        "one text through %3d fonts: %8.0f calls per second, %.2fx the time of 16 "
+        "(target <= 1.5)\n",
+        fonts, rate, sixteen / rate);
+  }
 }
 
 // Rows like those of rendered text: long white runs broken by short ink.
@@ -157,6 +233,9 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "peak") == 0) return PeakOfOneCall(std::atoi(argv[2]));
   const int n = argc > 1 ? std::atoi(argv[1]) : 2000;
 
+#if !defined(_WIN32)
+  zvx::bench::ReferenceText reference(kFace);
+#endif
   // The first workload's ratio is the one the summary of bench/run-all.sh shows.
   for (const Workload& w : kWorkloads) {
     const double library = TextCallsPerSecond(w, n);
@@ -167,7 +246,16 @@ int main(int argc, char** argv) {
       std::printf("Pillow 1-bit PCX:      %8.0f per second\n", pillow);
       std::printf("ratio (library / Pillow): %.2f (target >= 8)\n", library / pillow);
     }
+#if !defined(_WIN32)
+    const double direct = reference.Ready() ? ReferenceCallsPerSecond(reference, w, n) : 0;
+    if (direct > 0) {
+      std::printf("FreeType + HarfBuzz:   %8.0f per second (the same PCX as the library's: %s)\n",
+                  direct, SamePcxAsLibrary(reference, w) ? "yes" : "NO");
+      std::printf("library / FreeType + HarfBuzz time: %.2fx (target <= 2)\n", direct / library);
+    }
+#endif
   }
+  KeptFonts(n);
   for (std::size_t bytes : {16, 64, 512}) RowThroughput(bytes);
   return 0;
 }

@@ -3,7 +3,11 @@
 1-bit images whose cells are HEIGHTS pixels tall and saves each as PCX, N
 times, timed inside this process. TEXTS are separated by "|", HEIGHTS by
 ","; call i takes text i and height i of each list, round. The fonts are
-loaded before the clock starts. Prints the calls per second."""
+loaded before the clock starts. Each image goes to a file of its own, created
+new and deleted again, as the library writes its temporary file: truncating
+one old file costs more than the drawing on some file systems. Prints the
+calls per second."""
+import os
 import subprocess
 import sys
 import time
@@ -32,6 +36,9 @@ for i in range(n):
     left, top, right, bottom = font.getbbox(text)
     image = Image.new("1", ((right + 31) // 32 * 32, (height + 31) // 32 * 32), 1)
     ImageDraw.Draw(image).text((0, 0), text, font=font, fill=0)
-    image.save("pillow.pcx")
+    name = f"pillow{i}.pcx"
+    with open(name, "xb") as file:
+        image.save(file, "PCX")
+    os.remove(name)
 elapsed = time.perf_counter() - start
 print(f"{n / elapsed:.0f}")

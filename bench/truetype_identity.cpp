@@ -3,8 +3,9 @@
 // capture file in the current directory: several faces (one unknown),
 // heights 8..120 px and negative ones, widths, the four directions, bold,
 // italic, underline and strike-out, Latin, accented, CJK, right-to-left and
-// empty text. Fonts recur in the sequence, so that kept fonts are used again,
-// and more than any cache holds appear between their uses.
+// empty text. Fonts recur in the sequence, so that kept fonts are used again;
+// at the end, fonts of glyphs larger than the kept fonts may hold push the
+// others out, and the first fonts are drawn again.
 //
 //   truetype_identity [CALLS]
 //
@@ -37,7 +38,7 @@ constexpr const char* kTexts[] = {
     "Label text 0123 WpQ!",
     "Hello",
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz",
-    "Gr\xC3\xBC\xC3\x9F"
+    "Gr\xC3\xBC\xC3\x9F",
     "e \xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC \xC3\x85ngstr\xC3\xB6m",
     "\xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87\xE7\xAD\xBE 42",
     "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",
@@ -107,6 +108,15 @@ int main(int argc, char** argv) {
         ZVX_DrawTextTrueTypeW(x, y, f.height, f.width, f.face, direction, f.weight, f.italic,
                               f.underline, f.strikeOut, name.c_str(), text);
     results << i << " " << result << " " << GetErrState() << "\n";
+  }
+  for (int i = 0; i < 12 + 6; ++i) {
+    // Six of some 3 MB of glyphs each, then the first dozen fonts again.
+    const Font large{kFaces[i % 2], 2400, 0, i % 3 == 0 ? 700 : 400, i % 3 == 2, 0, 0};
+    const Font& f = i < 6 ? large : fonts[static_cast<std::size_t>(i - 6)];
+    const int result =
+        ZVX_DrawTextTrueTypeW(0, 0, f.height, f.width, f.face, 0, f.weight, f.italic, f.underline,
+                              f.strikeOut, "big", i < 6 ? "ABCDEGHKMNOW" : kTexts[0]);
+    results << "end " << i << " " << result << " " << GetErrState() << "\n";
   }
   ClosePort();
   if (port != 0) {

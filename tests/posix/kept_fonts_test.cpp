@@ -1,12 +1,14 @@
 // Linux text: realised fonts kept between calls. A kept font draws what a
-// fresh one draws, however the calls before left it; at most 16 wait, within
-// their bound of glyph bytes; the unload hook's release frees them all.
+// fresh one draws, however the calls before left it; as many wait as fit
+// their bound of bytes, glyphs included; the unload hook's release frees
+// them all.
 #include "os/posix/text/kept_fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/capture.h"
@@ -18,8 +20,8 @@
 namespace zvx {
 namespace {
 
+using test::KeptBytes;
 using test::KeptFontCount;
-using test::KeptGlyphBytes;
 using test::TextArgs;
 
 class KeptFontsTest : public test::CaptureTest {
@@ -60,6 +62,7 @@ TEST_F(KeptFontsTest, AKeptFontDrawsWhatAFreshOneDraws) {
       {.height = 48, .text = cjk},
   };
   std::vector<std::string> kept;
+  kept.reserve(calls.size());
   for (const TextArgs& a : calls) kept.push_back(Sends(a));
   EXPECT_GT(KeptFontCount(), 0u);
   for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -68,25 +71,35 @@ TEST_F(KeptFontsTest, AKeptFontDrawsWhatAFreshOneDraws) {
   }
 }
 
-TEST_F(KeptFontsTest, AtMostSixteenWaitAndTheReleaseFreesThem) {
+// Small fonts: as many wait as their bytes allow, and a font taken again
+// is not made anew (its count stays).
+TEST_F(KeptFontsTest, AsManyWaitAsTheBoundHoldsAndTheReleaseFreesThem) {
   TextArgs a;
+  a.text = "a";
   for (int i = 0; i < 3; ++i) Sends(a);
   EXPECT_EQ(KeptFontCount(), 1u);  // the one font, taken and given back each time
-  for (int height = 20; height < 40; ++height) {
-    a.height = height;
-    Sends(a);
+  const std::size_t room = os::posix::kKeptBytes / os::posix::kKeptFontBytes;
+  std::size_t drawn = 1;
+  for (int width = 4; drawn < room + 20; ++width) {
+    for (int height = 10; height < 30; ++height, ++drawn) {
+      a.height = height;
+      a.width = width;
+      Sends(a);
+    }
   }
-  EXPECT_EQ(KeptFontCount(), os::posix::kKeptFonts);
-  a.height = 48;  // given back longest ago: gone, made anew
-  Sends(a);
-  EXPECT_EQ(KeptFontCount(), os::posix::kKeptFonts);
+  const std::size_t kept = KeptFontCount();
+  EXPECT_LT(kept, drawn);
+  EXPECT_GT(kept, room - 3);  // some glyph bytes besides the fonts'
+  EXPECT_LE(KeptBytes(), os::posix::kKeptBytes);
+  Sends(a);  // the font given back last
+  EXPECT_EQ(KeptFontCount(), kept);
   os::ReleaseKeptFonts();
   EXPECT_EQ(KeptFontCount(), 0u);
-  EXPECT_EQ(KeptGlyphBytes(), 0u);
+  EXPECT_EQ(KeptBytes(), 0u);
 }
 
-// Large glyphs: fonts go, the one given back longest ago first, until the
-// glyphs of those that wait fit the bound.
+// Large glyphs: fonts go, the one given back longest ago first, until
+// those that wait fit the bound.
 TEST_F(KeptFontsTest, TheKeptGlyphsStayWithinTheirBound) {
   std::size_t fonts = 0;
   std::size_t most = 0;
@@ -99,12 +112,60 @@ TEST_F(KeptFontsTest, TheKeptGlyphsStayWithinTheirBound) {
       a.text = "ABCDEGHKMNOW";  // some 3 MB of glyphs
       Sends(a);
       ++fonts;
-      EXPECT_LE(KeptGlyphBytes(), os::posix::kKeptGlyphBytes) << face << " " << weight;
-      most = std::max(most, KeptGlyphBytes());
+      EXPECT_LE(KeptBytes(), os::posix::kKeptBytes) << face << " " << weight;
+      most = std::max(most, KeptBytes());
     }
   }
   EXPECT_LT(KeptFontCount(), fonts);
-  EXPECT_GT(most, os::posix::kKeptGlyphBytes / 2);  // the bound was what held
+  EXPECT_GT(most, os::posix::kKeptBytes / 2);  // the bound was what held
+}
+
+// Calls from several threads share the kept fonts and the faces of one
+// file; each call's commands go out whole and as a lone call sends them.
+TEST_F(KeptFontsTest, CallsFromSeveralThreadsSendWhatLoneCallsSend) {
+  constexpr std::size_t kThreads = 4;
+  constexpr std::size_t kCalls = 24;
+  std::vector<std::string> names;
+  std::vector<TextArgs> calls;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    for (std::size_t i = 0; i < kCalls; ++i)
+      names.push_back("t" + std::to_string(t) + "c" + std::to_string(i));
+  }
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    for (std::size_t i = 0; i < kCalls; ++i) {
+      TextArgs a;
+      a.face = i % 2 ? "DejaVu Serif" : "DejaVu Sans";
+      a.height = 20 + static_cast<int>((t * 7 + i) % 18);  // most fonts used by several threads
+      a.weight = i % 5 == 0 ? 700 : 400;
+      a.text = i % 3 ? "Hello 123" : "Lot A-77";
+      a.name = names[t * kCalls + i].c_str();
+      calls.push_back(a);
+    }
+  }
+  std::vector<std::string> alone;
+  std::size_t total = 0;
+  for (const TextArgs& a : calls) {
+    alone.push_back(Sends(a));
+    total += alone.back().size();
+  }
+  os::ReleaseKeptFonts();
+  std::vector<std::thread> threads;
+  threads.reserve(kThreads);
+  std::vector<int> failures(kThreads, 0);
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t i = 0; i < kCalls; ++i) {
+        if (test::DrawText(calls[t * kCalls + i]) != 0) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  const std::string together = Sent();
+  EXPECT_EQ(together.size(), total);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_NE(together.find(alone[i]), std::string::npos) << "call " << names[i];
+  }
 }
 
 }  // namespace

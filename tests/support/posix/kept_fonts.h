@@ -16,11 +16,11 @@ inline std::size_t KeptFontCount() {
   return store.fonts.size();
 }
 
-// The bytes of their rendered glyphs.
-inline std::size_t KeptGlyphBytes() {
+// The bytes they count against their bound, their rendered glyphs included.
+inline std::size_t KeptBytes() {
   os::posix::KeptFontStore& store = os::posix::KeptFonts();
   std::lock_guard lock(store.mutex);
-  return store.GlyphBytes();
+  return store.Bytes();
 }
 
 }  // namespace zvx::test

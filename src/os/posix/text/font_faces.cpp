@@ -3,9 +3,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
 
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace zvx::os::posix {
 
@@ -52,19 +55,22 @@ std::optional<FaceRef> OpenFace(FcPattern* font) {
                   static_cast<FT_Fixed>(m->yx * 0x10000), static_cast<FT_Fixed>(m->yy * 0x10000)};
   }
 
-  static std::map<std::string, FT_Face> opened;
+  static std::map<std::string, std::pair<FT_Face, hb_face_t*>> opened;
   const std::string key =
       reinterpret_cast<const char*>(file) + std::string("#") + std::to_string(index);
   if (auto it = opened.find(key); it != opened.end()) {
-    ref.face = it->second;
+    std::tie(ref.face, ref.shaping) = it->second;
     return ref;
   }
   FT_Face face = nullptr;
   if (FT_New_Face(Library(), reinterpret_cast<const char*>(file), index, &face) != 0) {
     return std::nullopt;
   }
-  opened.emplace(key, face);
+  hb_face_t* shaping = hb_ft_face_create_referenced(face);
+  if (shaping == hb_face_get_empty()) shaping = nullptr;
+  opened.emplace(key, std::pair{face, shaping});
   ref.face = face;
+  ref.shaping = shaping;
   return ref;
 }
 

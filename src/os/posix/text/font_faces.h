@@ -1,10 +1,12 @@
 // Fonts found by face name through fontconfig and opened with FreeType. Faces
 // stay open for the life of the process, like a system font cache: a face is
-// opened once however many fonts use it.
+// opened once however many fonts use it, with one HarfBuzz face, so that the
+// fonts of every size and style of a file share its shaping tables and plans.
 #pragma once
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb.h>
 
 #include <optional>
 
@@ -12,6 +14,7 @@ namespace zvx::os::posix {
 
 struct FaceRef {
   FT_Face face = nullptr;
+  hb_face_t* shaping = nullptr;  // the face's tables for HarfBuzz, null when none could be made
   // What fontconfig asks to be synthesised for the query, because the face
   // lacks it: emboldening, and a slant as a transform (16.16).
   bool embolden = false;

@@ -43,11 +43,15 @@ void GiveBackFont(const FontSpec& spec, const std::string& face,
     KeptFontStore& store = KeptFonts();
     std::lock_guard lock(store.mutex);
     auto& fonts = store.fonts;
-    fonts.reserve(kKeptFonts + 1);
     fonts.push_back({spec, face, std::move(font)});
-    while (fonts.size() > kKeptFonts || store.GlyphBytes() > kKeptGlyphBytes) {
-      fonts.erase(fonts.begin());
+    // The oldest go until the rest fit; the sum is kept rather than counted
+    // anew for each.
+    std::size_t bytes = store.Bytes();
+    auto keep = fonts.begin();
+    for (; bytes > kKeptBytes && keep != fonts.end(); ++keep) {
+      bytes -= kKeptFontBytes + keep->font->GlyphBytes();
     }
+    fonts.erase(fonts.begin(), keep);
   } catch (...) {
     // Out of memory for the entry: the font goes with it.
   }

@@ -3,9 +3,11 @@
 // fonts) and rendering its glyphs is the costly part of text, and calls
 // often ask for the same font again. A font object takes a realised font of
 // its FontSpec from here, or makes one, and gives it back when it is
-// deleted; a font is used by one object at a time. At most kKeptFonts wait
-// here, within kKeptGlyphBytes of rendered glyphs; the one given back
-// longest ago goes first.
+// deleted; a font is used by one object at a time. The fonts waiting here
+// and their rendered glyphs fit kKeptBytes, each font counted with
+// kKeptFontBytes for what it holds besides its glyphs (its sizes, its
+// shaping fonts; the faces and their tables are shared by all fonts of a
+// file and not counted); the one given back longest ago goes first.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +22,10 @@
 
 namespace zvx::os::posix {
 
-inline constexpr std::size_t kKeptFonts = 16;
-inline constexpr std::size_t kKeptGlyphBytes = 16u << 20;
+inline constexpr std::size_t kKeptBytes = 16u << 20;
+// Some 20 KiB measured for a font of a common face, with room for faces
+// whose hinting keeps more per size: at most 512 fonts wait.
+inline constexpr std::size_t kKeptFontBytes = 32u << 10;
 
 // A kept font of this FontSpec and face name (every field must match),
 // else a new one; null when no face can be opened.
@@ -43,10 +47,10 @@ struct KeptFont {
 struct KeptFontStore {
   std::mutex mutex;
   std::vector<KeptFont> fonts;
-  // The bytes of their rendered glyphs (the lock held).
-  std::size_t GlyphBytes() const {
+  // The bytes they count, their rendered glyphs included (the lock held).
+  std::size_t Bytes() const {
     std::size_t bytes = 0;
-    for (const KeptFont& k : fonts) bytes += k.font->GlyphBytes();
+    for (const KeptFont& k : fonts) bytes += kKeptFontBytes + k.font->GlyphBytes();
     return bytes;
   }
 };

@@ -129,6 +129,10 @@ int RealFont::AddFace(const FaceRef& ref) {
   }
   // Advances as the glyphs are drawn: hinted for one bit per pixel.
   hb_ft_font_set_load_flags(s.shaping, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO);
+  // The tables, their lookups and the shaping plans are those of the file,
+  // made once for all its fonts; the glyphs and their advances stay this
+  // size's, from FreeType.
+  if (ref.shaping) hb_font_set_face(s.shaping, ref.shaping);
   // Bold and italic are synthesised where fontconfig asks for it (the face
   // lacks the style; its match then reports the asked-for style as its own)
   // or where the face itself is neither (a fallback face).
