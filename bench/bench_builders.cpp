@@ -44,12 +44,16 @@ void Compare(const char* what, const std::function<int()>& call, int n) {
   std::string bytes;
   double library = 0;
   double plain = 0;
+  double appending = 0;
   for (int round = 0; round < 3; ++round) {
     library = std::max(library, CallsPerSecond(call, n, &bytes));
     plain = std::max(plain, PlainWritesPerSecond(bytes, n));
+    appending = std::max(appending, PlainWritesPerSecond(bytes, n, true));
   }
   std::printf("%-34s %9.0f per second, plain %zu-byte writes %9.0f per second, ratio %.2f\n", what,
               library, bytes.size(), plain, plain / library);
+  std::printf("%-34s %9s            the same appending %9.0f per second, ratio %.2f\n", "", "",
+              appending, appending / library);
 }
 
 }  // namespace
