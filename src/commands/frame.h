@@ -60,18 +60,20 @@ class CommandWriter {
     return true;
   }
   bool Put(int value) {
-    char digits[12];
-    char* const end = digits + sizeof digits;
-    char* p = end;
     // The magnitude as unsigned, so that the most negative int has one too.
     unsigned magnitude =
         value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    std::size_t n = value < 0 ? 2 : 1;
+    for (unsigned rest = magnitude / 10; rest != 0; rest /= 10) ++n;
+    if (n >= capacity_ - length_) return false;
+    char* p = buffer_ + length_ + n;
     do {
       *--p = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) *--p = '-';
-    return Put(std::string_view(p, static_cast<std::size_t>(end - p)));
+    length_ += n;
+    return true;
   }
 
   char* buffer_;
