@@ -1,13 +1,18 @@
 // Benchmark of the text and PDF417 builders (run by hand, not a test): calls
 // per second into the capture file, each against a plain loop writing the same
-// command bytes to a file with the OS call.
+// command bytes to a file with the OS call, and against the same loop made as
+// the library makes its writes: through an append-only handle, with a second
+// thread alive (the connection's watch thread), which makes the system's own
+// part of every write dearer.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "bench_support.h"
 #include "zvxlab.h"
@@ -39,21 +44,31 @@ double CallsPerSecond(const std::function<int()>& call, int n, std::string* one)
   return rate;
 }
 
+// Plain append-only writes per second, made while a second thread waits.
+double WritesBesideAThread(const std::string& bytes, int n) {
+  std::promise<void> done;
+  std::thread idle([ended = done.get_future()] { ended.wait(); });
+  const double rate = PlainWritesPerSecond(bytes, n, true);
+  done.set_value();
+  idle.join();
+  return rate;
+}
+
 // The best of three rounds each, taken in turns.
 void Compare(const char* what, const std::function<int()>& call, int n) {
   std::string bytes;
   double library = 0;
   double plain = 0;
-  double appending = 0;
+  double beside = 0;
   for (int round = 0; round < 3; ++round) {
     library = std::max(library, CallsPerSecond(call, n, &bytes));
     plain = std::max(plain, PlainWritesPerSecond(bytes, n));
-    appending = std::max(appending, PlainWritesPerSecond(bytes, n, true));
+    beside = std::max(beside, WritesBesideAThread(bytes, n));
   }
   std::printf("%-34s %9.0f per second, plain %zu-byte writes %9.0f per second, ratio %.2f\n", what,
               library, bytes.size(), plain, plain / library);
-  std::printf("%-34s %9s            the same appending %9.0f per second, ratio %.2f\n", "", "",
-              appending, appending / library);
+  std::printf("%-34s appending, beside a second thread %9.0f per second, ratio %.2f\n", "", beside,
+              beside / library);
 }
 
 }  // namespace
@@ -73,7 +88,7 @@ int main(int argc, char** argv) {
       "ZVX_DrawBar2D_Pdf417 (2710 chars)",
       [&] { return ZVX_DrawBar2D_Pdf417(520, 70, 240, 160, 0, 0, 0, 4, 0, 0, 0, 0, data.c_str()); },
       n);
-  std::printf("(ratio = plain / library; target <= 1.5)\n");
+  std::printf("(ratio = plain / library; target <= 1.25 against the plain writes)\n");
 
   return 0;
 }
