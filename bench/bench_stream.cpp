@@ -186,6 +186,7 @@ bool TcpSends(std::size_t bytes) {
   if (!ok) return false;
   Report("OurSendFile to the TCP listener", t, bytes, loop);
   Report("OurSendFile vs socat", t, bytes, ref);
+  std::printf("ratio (OurSendFile to TCP time / send loop time): %.2f (target <= 1.1)\n", t / loop);
   return true;
 }
 
