@@ -27,45 +27,44 @@ class CommandWriter {
   bool VPrintf(const char* format, std::va_list args) __attribute__((format(printf, 2, 0)));
   bool Append(const char* text);
   // Appends the parts in turn, each an int (in decimal, as %d), a char or a
-  // text; false (and nothing kept) when they would not fit. The fixed fields
-  // of the busiest builders, without parsing a format.
+  // text; false (and nothing kept) when they would not fit at their longest
+  // (an int of 11 characters). The fixed fields of the busiest builders,
+  // without parsing a format and with one test of the room.
   template <class... Parts>
   bool Add(const Parts&... parts) {
-    const std::size_t start = length_;
-    if ((Put(parts) && ...)) {
-      buffer_[length_] = '\0';
-      return true;
-    }
-    length_ = start;
+    if ((Longest(parts) + ... + std::size_t{0}) >= capacity_ - length_) return false;
+    (Put(parts), ...);
     buffer_[length_] = '\0';
-    return false;
+    return true;
   }
   std::size_t Length() const { return length_; }
 
  private:
-  // Inline, so that the copies of the literals have their sizes known.
-  bool Put(std::string_view text) {
-    if (text.size() >= capacity_ - length_) return false;
+  static constexpr std::size_t Longest(int) { return 11; }
+  static constexpr std::size_t Longest(char) { return 1; }
+  static constexpr std::size_t Longest(std::string_view text) { return text.size(); }
+  template <std::size_t N>
+  static constexpr std::size_t Longest(const char (&)[N]) {
+    return N - 1;
+  }
+
+  // Inline, so that the copies of the literals have their sizes known; the
+  // room was tested by Add.
+  void Put(std::string_view text) {
     std::memcpy(buffer_ + length_, text.data(), text.size());
     length_ += text.size();
-    return true;
   }
   template <std::size_t N>
-  bool Put(const char (&text)[N]) {
-    return Put(std::string_view(text, N - 1));
+  void Put(const char (&text)[N]) {
+    Put(std::string_view(text, N - 1));
   }
-  bool Put(char c) {
-    if (length_ + 1 >= capacity_) return false;
-    buffer_[length_++] = c;
-    return true;
-  }
-  bool Put(int value) {
+  void Put(char c) { buffer_[length_++] = c; }
+  void Put(int value) {
     // The magnitude as unsigned, so that the most negative int has one too.
     unsigned magnitude =
         value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     std::size_t n = value < 0 ? 2 : 1;
     for (unsigned rest = magnitude / 10; rest != 0; rest /= 10) ++n;
-    if (n >= capacity_ - length_) return false;
     char* p = buffer_ + length_ + n;
     do {
       *--p = static_cast<char>('0' + magnitude % 10);
@@ -73,7 +72,6 @@ class CommandWriter {
     } while (magnitude != 0);
     if (value < 0) *--p = '-';
     length_ += n;
-    return true;
   }
 
   char* buffer_;
