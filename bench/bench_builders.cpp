@@ -1,9 +1,8 @@
 // Benchmark of the text and PDF417 builders (run by hand, not a test): calls
 // per second into the capture file, each against a plain loop writing the same
-// command bytes to a file with the OS call, and against the same loop made as
-// the library makes its writes: through an append-only handle, with a second
-// thread alive (the connection's watch thread), which makes the system's own
-// part of every write dearer.
+// command bytes to a file with the OS call, and against the same loop made
+// while a second thread is alive, as the connection's watch thread is beside
+// the library's writes: that makes the system's own part of every write dearer.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,11 +43,17 @@ double CallsPerSecond(const std::function<int()>& call, int n, std::string* one)
   return rate;
 }
 
-// Plain append-only writes per second, made while a second thread waits.
+// Plain writes per second, made while a second thread waits; on Linux
+// through an append-only descriptor, as the capture file is written there.
 double WritesBesideAThread(const std::string& bytes, int n) {
   std::promise<void> done;
   std::thread idle([ended = done.get_future()] { ended.wait(); });
-  const double rate = PlainWritesPerSecond(bytes, n, true);
+#if defined(_WIN32)
+  const bool append = false;
+#else
+  const bool append = true;
+#endif
+  const double rate = PlainWritesPerSecond(bytes, n, append);
   done.set_value();
   idle.join();
   return rate;
@@ -67,7 +72,7 @@ void Compare(const char* what, const std::function<int()>& call, int n) {
   }
   std::printf("%-34s %9.0f per second, plain %zu-byte writes %9.0f per second, ratio %.2f\n", what,
               library, bytes.size(), plain, plain / library);
-  std::printf("%-34s appending, beside a second thread %9.0f per second, ratio %.2f\n", "", beside,
+  std::printf("%-34s the same beside a second thread   %9.0f per second, ratio %.2f\n", "", beside,
               beside / library);
 }
 
