@@ -15,6 +15,7 @@
 #include <netinet/tcp.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -59,6 +60,7 @@ class ChildListener {
     ::sched_getaffinity(0, sizeof mine, &mine);
     child_ = ::fork();
     if (child_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // ends with a run cut short too
       ::close(result[0]);
       if (cpu >= 0) OnlyOn(cpu);
       Serve(result[1]);
