@@ -116,6 +116,12 @@ for build in "${builds[@]}"; do
       "$(sed -n 's/.*ratio (CPU \/ wall) \([0-9.]*\).*/\1/p' <<<"$out")"
     row "$build" "emulate: start-up to listening, median / 200 ms" \
       "$(sed -n 's/.*ratio (median \/ 200 ms) \([0-9.]*\).*/\1/p' <<<"$out")"
+    # The switches a send over TCP costs, against a plain send() loop (Linux).
+    cmake --build --preset "$build" -j"$jobs" --target bench_switches >/dev/null
+    out=$(run "$build" bench_switches)
+    echo "$out"
+    row "$build" "context switches per label over TCP (plain send() loop)" \
+      "$(sed -n 's/^context switches per label over TCP: \(.*\)/\1/p' <<<"$out")"
   fi
 done
 

@@ -184,6 +184,35 @@ TEST_F(PortTargetTest, StallLimitCancelsATransferThatTakesNothing) {
   EXPECT_EQ(GetErrState(), sent);
 }
 
+// A stall that starts while the watcher sleeps towards the deadline of an
+// earlier write, which the printer was slow to take: the limit counts from
+// the stall's start all the same.
+TEST_F(PortTargetTest, StallLimitCancelsAStallAfterASlowWrite) {
+  ScopedEnv stall("ZVXLAB_STALL_SECONDS", "1");
+  Pty pty;
+  pty.Fill();
+  ScopedEnv lpt("ZVXLAB_LPT1", pty.Name());
+  ASSERT_EQ(OpenPort(1), 0);
+  const std::string first(10240, 'a');
+  std::thread printer([&pty, &first] {
+    std::this_thread::sleep_for(300ms);
+    std::string got;  // reads until the first block is in, then stops again
+    for (auto end = Clock::now() + 20s;
+         got.find(first) == std::string::npos && Clock::now() < end;) {
+      got += pty.Received();
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  EXPECT_EQ(Pulse(first.data(), static_cast<int>(first.size()), 0), 0);
+  printer.join();
+  pty.Fill();
+  const std::string block(10240, 'b');
+  test::HangGuard guard;  // before the write's own time-out of 22.5 s
+  const int sent = Pulse(block.data(), static_cast<int>(block.size()), 0);
+  EXPECT_TRUE(IsCancelResult(sent)) << sent;
+  EXPECT_FALSE(guard.Pressed());
+}
+
 // A file that takes no more, for a while: the file size limit makes write()
 // fail with EFBIG (SIGXFSZ ignored), as a full file system fails it with
 // ENOSPC. The soft limit goes back to what it was.

@@ -11,6 +11,7 @@
 // Both are whole seconds up to 366 days; a value beyond is taken as that, one
 // that is no such number is refused for the default, each with a log line.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -55,25 +56,38 @@ struct VirtualWindow {
   std::uint64_t handled = 0;  // tickets up to this one have been handled
 };
 
-// Everything the dialogs share, under one lock. Never destroyed: a watch
-// thread may still wait on it while the process runs its exit handlers.
+// Everything the dialogs share, under one lock but for the stall clock.
+// Never destroyed: a watch thread may still wait on it while the process runs
+// its exit handlers.
 struct DialogState {
   std::mutex mutex;
   std::condition_variable cv;
   std::map<Window, VirtualWindow*> windows;
   Window lastWindow = 0;
-  // The stall clock: running while a transfer waits for its device.
-  bool transferRunning = false;
-  Clock::time_point lastProgress;
+  // The stall clock, run by the writes without the lock, so that a write
+  // neither takes it nor wakes the watcher: the steady clock's count at the
+  // transfer's start or its last byte taken, 0 while no transfer waits for
+  // its device. A watcher looks at it when its deadline comes; only one
+  // waiting without a stall deadline (counted here) is woken when a transfer
+  // starts.
+  std::atomic<Clock::rep> clock{0};
+  std::atomic<int> idleWatchers{0};
   // The stall limit in seconds when it pressed Cancel during the transfer
   // (0: it did not).
-  long stalledAfter = 0;
+  std::atomic<long> stalledAfter{0};
   // The series of open-retry prompts of one OpenPort.
   bool retrySeries = false;
   Clock::time_point retryUntil;
 };
 
 DialogState& State() { return Lasting<DialogState, DialogState>(); }
+
+// The stall clock's reading for now; never 0, which means stopped.
+Clock::rep ClockNow() { return std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1); }
+
+Clock::time_point ClockTime(Clock::rep reading) {
+  return Clock::time_point(Clock::duration(reading));
+}
 
 // A whole number of seconds from the environment, `fallback` when unset. A
 // value that is no such number (a sign, a fraction, a word) is refused for
@@ -136,21 +150,34 @@ bool NextMessage(std::unique_lock<std::mutex>& lock, VirtualWindow* win,
       *out = {DialogMsg::kTimer, next->first, 0};
       return true;
     }
-    const bool stallWatch = win->watcher && stallLimit.count() > 0 && s.transferRunning;
-    if (stallWatch && now >= s.lastProgress + stallLimit) {
-      s.transferRunning = false;  // one press per stall
-      s.stalledAfter = static_cast<long>(stallLimit.count());
+    const bool stallWatch = win->watcher && stallLimit.count() > 0;
+    Clock::rep since = stallWatch ? s.clock.load() : 0;
+    if (since != 0 && now >= ClockTime(since) + stallLimit) {
+      // One press per stall; a byte taken meanwhile moved the clock: look again.
+      if (!s.clock.compare_exchange_strong(since, 0)) continue;
+      s.stalledAfter.store(static_cast<long>(stallLimit.count()));
       *out = {DialogMsg::kCommand, kWatchCancelButtonId, 0};
       return true;
     }
     Clock::time_point wake = Clock::time_point::max();
     if (next != win->timers.end()) wake = next->second.due;
-    if (stallWatch) wake = std::min(wake, s.lastProgress + stallLimit);
+    if (since != 0) wake = std::min(wake, ClockTime(since) + stallLimit);
+    // Waiting without a stall deadline: a transfer that starts from now on
+    // wakes this watcher, and one that started meanwhile is looked at now.
+    const bool idle = stallWatch && since == 0;
+    if (idle) {
+      s.idleWatchers.fetch_add(1);
+      if (s.clock.load() != 0) {
+        s.idleWatchers.fetch_sub(1);
+        continue;
+      }
+    }
     if (wake == Clock::time_point::max()) {
       s.cv.wait(lock);
     } else {
       s.cv.wait_until(lock, wake);
     }
+    if (idle) s.idleWatchers.fetch_sub(1);
   }
 }
 
@@ -271,30 +298,32 @@ void PostCommand(Window w, int id) {
   if (VirtualWindow* win = Find(w)) Post(win, DialogMsg::kCommand, id);
 }
 
+// The writes' side of the stall clock. A watcher counts itself idle before
+// it looks at the clock, and a transfer starts the clock before it looks for
+// an idle watcher (both sequentially consistent): one of the two sees the
+// other, so no start goes unseen. The notify takes the lock, which the idle
+// watcher holds until it waits.
 void TransferBegins() {
   DialogState& s = State();
-  std::lock_guard lock(s.mutex);
-  if (s.transferRunning) return;
-  s.transferRunning = true;
-  s.stalledAfter = 0;
-  s.lastProgress = Clock::now();
-  s.cv.notify_all();
+  if (s.clock.load() != 0) return;
+  s.stalledAfter.store(0);
+  s.clock.store(ClockNow());
+  if (s.idleWatchers.load() > 0) {
+    std::lock_guard lock(s.mutex);
+    s.cv.notify_all();
+  }
 }
 
 void TransferProgress() {
-  std::lock_guard lock(State().mutex);
-  State().lastProgress = Clock::now();
+  // Only a running clock restarts: once stopped (the write ended, or a stall's
+  // Cancel), it waits for the next write to start it.
+  std::atomic<Clock::rep>& clock = State().clock;
+  Clock::rep since = clock.load();
+  if (since != 0) clock.compare_exchange_strong(since, ClockNow());
 }
 
-long StalledAfter() {
-  std::lock_guard lock(State().mutex);
-  return State().stalledAfter;
-}
+long StalledAfter() { return State().stalledAfter.load(); }
 
-void TransferEnds() {
-  DialogState& s = State();
-  std::lock_guard lock(s.mutex);
-  s.transferRunning = false;
-}
+void TransferEnds() { State().clock.store(0); }
 
 }  // namespace zvx::os::posix
