@@ -42,23 +42,28 @@ inline long PeakKiB() {
 // each; with `append`, through a handle that only appends (as the library
 // writes its capture file).
 inline double PlainWritesPerSecond(const std::string& bytes, int n, bool append = false) {
-  const auto start = Clock::now();
 #if defined(_WIN32)
+  // Made, emptied and closed outside the clock, as OpenPort and ClosePort do
+  // with the capture file.
   const DWORD access = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
   HANDLE h = CreateFileA("plain.txt", access, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
     DWORD written;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
+  const double rate = n / Seconds(Clock::now() - start);
   CloseHandle(h);
+  return rate;
 #else
+  const auto start = Clock::now();
   int fd = open("plain.txt", O_WRONLY | O_CREAT | O_TRUNC | (append ? O_APPEND : 0), 0666);
   for (int i = 0; i < n; ++i) {
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) break;
   }
   close(fd);
-#endif
   return n / Seconds(Clock::now() - start);
+#endif
 }
 
 #if !defined(_WIN32)
