@@ -3,9 +3,11 @@
 // `dd bs=10240` of the same file, and ChangeCopies of it against `cp`. Each is
 // run three times and the best time is kept; the peak resident memory is
 // shown after each, to see that it stays flat whatever the file's size.
-// On Linux also OurSendFile to a TCP listener on 127.0.0.1 against socat
-// sending the same file to it and, when CUPS_SERVER names a CUPS server, a
-// job on a raw queue made there against `lp -o raw` of the same file.
+// On Linux also OurSendFile to a TCP listener on 127.0.0.1 against a loop in
+// this process sending the same file to it in blocks of 10240 bytes (and
+// socat, as a script would send it) and, when CUPS_SERVER names a CUPS
+// server, a job on a raw queue made there against `lp -o raw` of the same
+// file.
 //   bench_stream [MiB]   (default 64)
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,9 @@
 #include "zvxlab.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "bench_listener.h"
 #endif
 
@@ -103,12 +108,59 @@ void Report(const char* what, double seconds, std::size_t bytes, double referenc
 // that the best of them is not one another program slowed down.
 constexpr int kNetworkRuns = 9;
 
-// OurSendFile to tcp:// of a listener against socat sending the same file to
-// it, each timed until the listener has every byte (the port opened untimed).
+// A socket connected to `printer`, or -1.
+int Connect(const zvx::bench::CountingListener& printer) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const std::string address = printer.Address();
+  a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1))));
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The plain send loop: job.bin read in blocks of 10240 bytes, each written
+// whole to the connected socket `fd`, which is closed at the end.
+bool SendLoop(int fd) {
+  const int in = ::open("job.bin", O_RDONLY | O_CLOEXEC);
+  bool ok = in >= 0;
+  std::vector<char> buf(kBlock);
+  for (ssize_t n; ok && (n = ::read(in, buf.data(), buf.size())) > 0;) {
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t sent =
+          ::send(fd, buf.data() + done, static_cast<std::size_t>(n - done), MSG_NOSIGNAL);
+      ok = sent > 0;
+      done += sent;
+    }
+  }
+  if (in >= 0) ::close(in);
+  ::close(fd);
+  return ok;
+}
+
+// OurSendFile to tcp:// of a listener against the plain send loop in this
+// process and socat sending the same file to it, each timed until the
+// listener has every byte (the connection made untimed, except socat's).
 bool TcpSends(std::size_t bytes) {
   zvx::bench::CountingListener printer;
   const std::string address = printer.Address();
   std::uint64_t expected = 0;
+  int fd = -1;
+  double loop = 0;
+  if (!Best(
+          [&] {
+            expected += bytes;
+            return SendLoop(fd) && printer.WaitFor(expected);
+          },
+          &loop, [&] { return (fd = Connect(printer)) >= 0; }, [] {}, kNetworkRuns)) {
+    std::printf("the plain send loop failed\n");
+    return false;
+  }
+  Report("plain send loop to a TCP listener", loop, bytes, 0);
   double ref = 0;
   const std::string socat = "socat -u FILE:job.bin TCP:" + address;
   if (!Best(
@@ -120,7 +172,7 @@ bool TcpSends(std::size_t bytes) {
     std::printf("socat failed (is it installed?)\n");
     return false;
   }
-  Report("socat to a TCP listener", ref, bytes, 0);
+  Report("socat to the TCP listener", ref, bytes, loop);
   ::setenv("ZVXLAB_LPT1", ("tcp://" + address).c_str(), 1);
   double t = 0;
   const bool ok = Best(
@@ -132,7 +184,9 @@ bool TcpSends(std::size_t bytes) {
       },
       &t, [] { return OpenPort(1) == 0; }, [] {}, kNetworkRuns);
   if (!ok) return false;
-  Report("OurSendFile to the TCP listener", t, bytes, ref);
+  Report("OurSendFile to the TCP listener", t, bytes, loop);
+  Report("OurSendFile vs socat", t, bytes, ref);
+  std::printf("ratio (OurSendFile to TCP time / send loop time): %.2f (target <= 1.1)\n", t / loop);
   return true;
 }
 

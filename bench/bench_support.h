@@ -40,11 +40,11 @@ inline long PeakKiB() {
 
 // Writes of `bytes` per second into a new file "plain.txt", one OS call
 // each; with `append`, through a handle that only appends (as the library
-// writes its capture file).
+// writes its capture file). Only the writes are timed: the file is made,
+// emptied and closed outside the clock, as the library's capture file is by
+// OpenPort and ClosePort.
 inline double PlainWritesPerSecond(const std::string& bytes, int n, bool append = false) {
 #if defined(_WIN32)
-  // Made, emptied and closed outside the clock, as OpenPort and ClosePort do
-  // with the capture file.
   const DWORD access = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
   HANDLE h = CreateFileA("plain.txt", access, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   const auto start = Clock::now();
@@ -52,18 +52,18 @@ inline double PlainWritesPerSecond(const std::string& bytes, int n, bool append 
     DWORD written;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
-  const double rate = n / Seconds(Clock::now() - start);
+  const auto end = Clock::now();
   CloseHandle(h);
-  return rate;
 #else
-  const auto start = Clock::now();
   int fd = open("plain.txt", O_WRONLY | O_CREAT | O_TRUNC | (append ? O_APPEND : 0), 0666);
+  const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
     if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) break;
   }
+  const auto end = Clock::now();
   close(fd);
-  return n / Seconds(Clock::now() - start);
 #endif
+  return n / Seconds(end - start);
 }
 
 #if !defined(_WIN32)

@@ -60,6 +60,10 @@ for build in "${builds[@]}"; do
   row "$build" "ChangeCopies vs cp + sync, Windows: copy + flush (ref/library)" \
     "$(grep '^ChangeCopies' <<<"$out" | tail -1 | sed -n 's/.*  \([0-9.]*\) of the reference.*/\1/p')"
   row "$build" "peak RSS of the stream run" "$(grep -o 'peak RSS [0-9]* KiB' <<<"$out" | tail -1)"
+  if grep -q '^ratio (OurSendFile to TCP' <<<"$out"; then
+    row "$build" "OurSendFile to TCP vs in-process send loop (library/loop)" \
+      "$(sed -n 's/^ratio (OurSendFile to TCP time \/ send loop time): \([0-9.]*\).*/\1x/p' <<<"$out")"
+  fi
 
   out=$(run "$build" bench_builders | tr -d '\r')
   echo "$out"

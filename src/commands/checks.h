@@ -1,8 +1,6 @@
 // Argument checks shared by the builders.
 #pragma once
 
-#include <cstring>
-
 namespace zvx::commands {
 
 // `value` within lo..hi, compared in the argument's own type (so a negative
@@ -13,6 +11,13 @@ constexpr bool InRange(T value, T lo, T hi) {
 }
 
 // `c` is one of the characters of `set`, compared exactly (NUL never matches).
-inline bool OneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+// A loop the compiler unrolls over the few letters of a literal set, where a
+// call into the C library would cost more than the comparisons.
+inline bool OneOf(char c, const char* set) {
+  for (; *set; ++set) {
+    if (*set == c) return true;
+  }
+  return false;
+}
 
 }  // namespace zvx::commands

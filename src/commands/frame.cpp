@@ -52,12 +52,21 @@ int SendCommand(int sendCode) {
 }
 
 bool IsFieldText(const char* text) {
-  return text && std::strlen(text) <= kMaxQuotedText && !HasLineBreak(text);
+  std::string_view field;
+  return FieldText(text, &field);
+}
+
+bool FieldText(const char* text, std::string_view* field) {
+  if (!text) return false;
+  // Measured no further than one past the limit.
+  *field = std::string_view(text, strnlen(text, kMaxQuotedText + 1));
+  return field->size() <= kMaxQuotedText && !HasLineBreak(*field);
 }
 
 char* QuoteText(const char* text, char* out) {
-  if (!IsFieldText(text)) return nullptr;
-  const std::size_t n = std::strlen(text);
+  std::string_view field;
+  if (!FieldText(text, &field)) return nullptr;
+  const std::size_t n = field.size();
   out[0] = '"';
   std::memcpy(out + 1, text, n);          // NOLINT(bugprone-not-null-terminated-result): ends below
   std::memcpy(out + 1 + n, "\"\r\n", 4);  // with the NUL
@@ -71,6 +80,12 @@ bool IsValidStoredName(const char* name) {
   return measured <= kMaxStoredName;
 }
 
-bool HasLineBreak(const char* text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+bool HasLineBreak(const char* text) { return text && HasLineBreak(std::string_view(text)); }
+
+// Two scans for one byte each, which the C library makes wide, rather than one
+// for either of two.
+bool HasLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\r', text.size()) || std::memchr(text.data(), '\n', text.size());
+}
 
 }  // namespace zvx::commands

@@ -2,6 +2,7 @@
 // port-open test: with no port open the command is formatted into a scratch
 // area of its own, and the send step then reports the error register's value.
 #include <cstring>
+#include <string_view>
 
 #include "commands/checks.h"
 #include "commands/frame.h"
@@ -19,9 +20,13 @@ namespace {
 constexpr std::size_t kMaxCommand = 12 * 11 + 24 + kMaxPdf417Data + 3 + 1;
 static_assert(kMaxCommand <= static_cast<std::size_t>(transport::kBufferSize));
 
-// The data is present, holds at most kMaxPdf417Data characters and no CR or LF.
-bool IsData(const char* data) {
-  return data && std::strlen(data) <= kMaxPdf417Data && !HasLineBreak(data);
+// The data is present, holds at most kMaxPdf417Data characters and no CR or
+// LF; given as `field`.
+bool IsData(const char* data, std::string_view* field) {
+  if (!data) return false;
+  // Measured no further than one past the limit.
+  *field = std::string_view(data, strnlen(data, kMaxPdf417Data + 1));
+  return field->size() <= kMaxPdf417Data && !HasLineBreak(*field);
 }
 
 }  // namespace
@@ -37,14 +42,14 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int maxWidth,
   const bool open = zvx::transport::IsPortOpen();
   char scratch[kMaxCommand];
   CommandWriter w = open ? BeginCommand() : CommandWriter(scratch, sizeof scratch);
+  std::string_view field;
   if (!InRange(compaction, 0, 1) || !InRange(orientation, 0, 3) || !InRange(moduleWidth, 0, 8) ||
       !InRange(rowHeight, 4, 99) || !InRange(security, 0, 8) || !InRange(truncated, 0, 1) ||
-      !IsData(data))
+      !IsData(data, &field))
     return zvx::transport::RecordResult(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
-  if (!w.Printf("b%d,%d,P,%d,%d,s%d,c%d,x%d,y%d,r%d,l%d,t%d,o%d,\"", x, y, maxWidth, maxHeight,
-                security, compaction, moduleWidth, rowHeight, rows, columns, truncated,
-                orientation) ||
-      !w.Append(data) || !w.Append("\"\r\n"))
+  if (!w.Add('b', x, ',', y, ",P,", maxWidth, ',', maxHeight, ",s", security, ",c", compaction,
+             ",x", moduleWidth, ",y", rowHeight, ",r", rows, ",l", columns, ",t", truncated, ",o",
+             orientation, ",\"", field, "\"\r\n"))
     return zvx::transport::RecordResult(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
   if (open) return SendCommand(ZVX_E_BARCODE_OR_PDF417_SEND);
   return zvx::transport::SendBuffer() < 0

@@ -29,16 +29,17 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char fo
                                              int vMultiplier, char style, const char* text) {
   using namespace zvx::commands;
   return RunFrame(kTextCodes, [&](CommandWriter& w) {
-    char quoted[kQuotedTextSize];
+    std::string_view field;
     if (!IsRotation(rotation) || !IsFont(font) || !InRange(hMultiplier, 1, kMaxMultiplier) ||
-        !InRange(vMultiplier, 1, kMaxMultiplier) || !OneOf(style, "NR") || !QuoteText(text, quoted))
+        !InRange(vMultiplier, 1, kMaxMultiplier) || !OneOf(style, "NR") || !FieldText(text, &field))
       return ZVX_E_DRAW_TEXT_INVALID;
     // The fixed fields with the font as a number or as the letter, then the quoted text.
-    const bool fixed = font < kFirstLetter ? w.Printf("T%d,%d,%d,%d,%d,%d,%c,", x, y, rotation,
-                                                      font, hMultiplier, vMultiplier, style)
-                                           : w.Printf("T%d,%d,%d,%c,%d,%d,%c,", x, y, rotation,
-                                                      font, hMultiplier, vMultiplier, style);
-    return fixed && w.Append(quoted) ? 0 : ZVX_E_DRAW_TEXT_INVALID;
+    const bool fixed = font < kFirstLetter
+                           ? w.Add('T', x, ',', y, ',', rotation, ',', static_cast<int>(font), ',')
+                           : w.Add('T', x, ',', y, ',', rotation, ',', font, ',');
+    return fixed && w.Add(hMultiplier, ',', vMultiplier, ',', style, ",\"", field, "\"\r\n")
+               ? 0
+               : ZVX_E_DRAW_TEXT_INVALID;
   });
 }
 

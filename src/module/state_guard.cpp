@@ -13,34 +13,36 @@ namespace {
 
 // Made on first use and never destroyed: a thread may still be inside an
 // export while the process runs its exit handlers.
-std::recursive_mutex& ExportMutex() {
-  alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
-  static auto* mutex = new (storage) std::recursive_mutex;
+std::mutex& ExportMutex() {
+  alignas(std::mutex) static unsigned char storage[sizeof(std::mutex)];
+  static auto* mutex = new (storage) std::mutex;
   return *mutex;
 }
 
-// How often this thread holds the lock.
+// How often this thread holds the lock: the mutex is taken by the outermost
+// hold and let go by the last release, so a nested export takes nothing.
 thread_local int t_depth = 0;
 
 void Lock() {
-  ExportMutex().lock();
+  if (t_depth == 0) ExportMutex().lock();
   ++t_depth;
 }
 
 }  // namespace
 
 void Unlock() {
-  --t_depth;
-  ExportMutex().unlock();
+  if (--t_depth == 0) ExportMutex().unlock();
 }
 
 // Attempts in steps rather than one timed wait: the timed lock of the
 // standard library is invisible to ThreadSanitizer.
 bool TryLockFor(unsigned ms) {
   constexpr unsigned kStepMs = 10;
-  for (unsigned waited = 0; !ExportMutex().try_lock(); waited += kStepMs) {
-    if (waited >= ms) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  if (t_depth == 0) {
+    for (unsigned waited = 0; !ExportMutex().try_lock(); waited += kStepMs) {
+      if (waited >= ms) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
   }
   ++t_depth;
   return true;
@@ -54,12 +56,17 @@ StateGuard::StateGuard() {
 
 StateGuard::~StateGuard() { Unlock(); }
 
+// Lets go of every hold at once and takes them back together.
 LockReleased::LockReleased() : depth_(t_depth) {
-  for (int i = 0; i < depth_; ++i) Unlock();
+  if (depth_ == 0) return;
+  t_depth = 0;
+  ExportMutex().unlock();
 }
 
 LockReleased::~LockReleased() {
-  for (int i = 0; i < depth_; ++i) Lock();
+  if (depth_ == 0) return;
+  ExportMutex().lock();
+  t_depth = depth_;
 }
 
 }  // namespace zvx::module

@@ -3,6 +3,7 @@
 // huge, null, hold quotes, bytes above 127 or line breaks.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "support/builder_cases.h"
@@ -38,6 +39,8 @@ TEST_F(TextBuildersTest, TextFontsAsNumbersAndLetters) {
       {"font a", [] { return Text('a'); }, "T10,20,0,a,1,1,N,\"ABC\"\r\n"},
       {"every field", [] { return ZVX_DrawText(-1, 65536, 3, 3, 24, 24, 'R', "x"); },
        "T-1,65536,3,3,24,24,R,\"x\"\r\n"},
+      {"extreme positions", [] { return ZVX_DrawText(INT_MIN, INT_MAX, 0, 'A', 1, 1, 'N', "x"); },
+       "T-2147483648,2147483647,0,A,1,1,N,\"x\"\r\n"},
   });
 }
 
@@ -125,6 +128,11 @@ TEST_F(TextBuildersTest, Pdf417Sends) {
       {"negative r and l",
        [] { return ZVX_DrawBar2D_Pdf417(-1, -2, -3, -4, 1, 0, 2, 5, -5, -6, 0, 2, "q"); },
        "b-1,-2,P,-3,-4,s1,c0,x2,y5,r-5,l-6,t0,o2,\"q\"\r\n"},
+      {"extreme numbers",
+       [] {
+         return ZVX_DrawBar2D_Pdf417(INT_MIN, INT_MAX, 10, 9, 0, 0, 0, 4, INT_MIN, 100, 0, 0, "q");
+       },
+       "b-2147483648,2147483647,P,10,9,s0,c0,x0,y4,r-2147483648,l100,t0,o0,\"q\"\r\n"},
       {"2710 characters", [&] { return Pdf(d2710.c_str()); }, kPdfHead + d2710 + "\"\r\n"},
       {"inner quote", [] { return Pdf("a\"b"); }, kPdfHead + "a\"b\"\r\n"},
       {"above 127", [] { return Pdf(kHighBytes.c_str()); }, kPdfHead + kHighBytes + "\"\r\n"},
