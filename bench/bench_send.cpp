@@ -1,8 +1,9 @@
 // Benchmark of the send path (run by hand, not a test):
 // 1. ZVX_ClearBuffer calls per second into the capture file, against a plain
-//    loop writing the same 3 bytes to a file with the OS call, and against
-//    the same loop on an append-only handle (which is how the capture file
-//    is written; under Wine such a handle costs three system calls a write);
+//    loop writing the same 3 bytes to a file with the OS call (how Windows
+//    writes the capture file), and against the same loop on an append-only
+//    handle (how Linux writes it; under Wine such a handle costs three times
+//    a plain write);
 // 2. CPU time of one OpenPort/ClosePort cycle against its wall time.
 #include <algorithm>
 #include <chrono>
@@ -66,7 +67,12 @@ int main(int argc, char** argv) {
   std::printf("plain 3-byte writes:    %10.0f per second\n", plain);
   std::printf("the same, append-only:  %10.0f per second\n", appending);
   std::printf("ZVX_ClearBuffer calls:  %10.0f per second\n", library);
-  std::printf("ratio (plain / library): %.2f (target <= 1.5)\n", plain / library);
+#if defined(_WIN32)
+  const double target = 1.3;
+#else
+  const double target = 1.5;
+#endif
+  std::printf("ratio (plain / library): %.2f (target <= %.1f)\n", plain / library, target);
   std::printf("ratio (append-only / library): %.2f\n", appending / library);
 
   const int cycles = 10;

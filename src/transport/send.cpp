@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint32_t kRetryPauseMs = 5;
 
 // The done event of the connection's device writes, made at its first send to
-// a device and kept until ClosePort. The capture file needs none: it is opened
-// for appending and written plainly.
+// a device and kept until ClosePort. The capture file needs none: it is
+// written plainly, each write at its end.
 bool HaveDoneEvent(Connection& c) {
   if (c.captureMode || os::IsValid(c.overlapped.hEvent)) return true;
   if (os::Api().CreateEvent(true, false, &c.overlapped.hEvent) == os::kErrSuccess) return true;

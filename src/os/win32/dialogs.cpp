@@ -6,6 +6,8 @@
 // centred at WM_INITDIALOG and shown by the system's modal loop the first time
 // the thread's queue is empty (or, should a timer message come first, then).
 #include "os/win32/windows_headers.h"
+// After windows.h, which it needs.
+#include <imm.h>
 
 namespace zvx::os::win32 {
 
@@ -73,6 +75,12 @@ INT_PTR CALLBACK DialogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 std::intptr_t RunModalDialog(int templateId, DialogLogic* logic) {
   HMODULE module = ThisModule();
   if (!module) return -1;
+  // The watch dialog runs on a thread of its own and takes no text: that
+  // thread needs no input method, whose default window would otherwise be
+  // made and destroyed with each dialog (a good part of what a watch dialog
+  // costs under Wine). The retry dialog runs on the caller's thread, whose
+  // input method stays as it is.
+  if (templateId == kWatchDialogTemplate) ::ImmDisableIME(0);
   return ::DialogBoxParamW(module, MAKEINTRESOURCEW(templateId), nullptr, DialogProc,
                            reinterpret_cast<LPARAM>(logic));
 }

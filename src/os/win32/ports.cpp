@@ -1,5 +1,5 @@
 // Ports and the capture file: opening, overlapped device writes and plain
-// appends to the capture file.
+// sequential writes to the capture file.
 #include <cstring>
 
 #include "os/win32/windows_headers.h"
@@ -41,15 +41,15 @@ ZVX_OS_ERRORS(ZVX_OS_ERROR_CHECK)
 #undef ZVX_OS_ERROR_CHECK
 
 // Devices are opened overlapped, so that a write waits within the port's
-// time-out. The capture file is opened for appending only (every write lands
-// at its end, nothing written is overwritten) and synchronously: a write to a
-// disk file completes at once, and a plain write costs the fewest system
-// round trips.
+// time-out. The capture file is emptied and opened with no sharing, so no
+// other handle can write it: a plain sequential handle keeps its position at
+// the end, as an append-only one would, at a fraction of the cost of an
+// append under Wine. It is synchronous: a write to a disk file completes at
+// once, and a plain write costs the fewest system round trips.
 Err OpenPort(const char* name, Disposition disp, Handle* out) {
   *out = kInvalidHandle;
   const bool capture = disp == Disposition::kCreateAlways;
-  const DWORD access =
-      capture ? FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE : AccessFor(name);
+  const DWORD access = capture ? GENERIC_WRITE | FILE_READ_ATTRIBUTES : AccessFor(name);
   const DWORD how = capture ? CREATE_ALWAYS : OPEN_EXISTING;
   HANDLE h =
       ::CreateFileA(name, access, 0, nullptr, how, capture ? 0 : FILE_FLAG_OVERLAPPED, nullptr);
