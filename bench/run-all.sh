@@ -78,6 +78,12 @@ for build in "${builds[@]}"; do
     "$(sed -n 1p <<<"$ratios")"
   row "$build" "TrueType, 16 texts at heights 20-48 vs Pillow (library/Pillow)" \
     "$(sed -n 2p <<<"$ratios")"
+  ratios=$(sed -n 's/^library \/ FreeType + HarfBuzz time: \([0-9.]*\)x.*/\1x/p' <<<"$out")
+  row "$build" "TrueType text vs FreeType + HarfBuzz, one text (library/direct)" "$(sed -n 1p <<<"$ratios")"
+  row "$build" "TrueType, 16 texts vs FreeType + HarfBuzz (library/direct)" "$(sed -n 2p <<<"$ratios")"
+  while read -r fonts ratio; do
+    row "$build" "TrueType, one text through $fonts fonts vs 16 (time/time)" "${ratio}x"
+  done < <(sed -n 's/^one text through *\([0-9]*\) fonts: .*, \([0-9.]*\)x the time of 16.*/\1 \2/p' <<<"$out")
   row "$build" "PCX row coding, rows of 512 bytes" \
     "$(sed -n 's/^rows of  512 bytes: EncodePcxRow *\([0-9]*\) MB\/s.*/\1 MB\/s/p' <<<"$out")"
   out=$(run "$build" bench_truetype peak 400 | tr -d '\r')
