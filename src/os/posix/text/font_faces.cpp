@@ -55,7 +55,8 @@ std::optional<FaceRef> OpenFace(FcPattern* font) {
                   static_cast<FT_Fixed>(m->yx * 0x10000), static_cast<FT_Fixed>(m->yy * 0x10000)};
   }
 
-  static std::map<std::string, std::pair<FT_Face, hb_face_t*>> opened;
+  // Kept for the process and never destroyed: the faces stay reachable to the end.
+  static auto& opened = *new std::map<std::string, std::pair<FT_Face, hb_face_t*>>;
   const std::string key =
       reinterpret_cast<const char*>(file) + std::string("#") + std::to_string(index);
   if (auto it = opened.find(key); it != opened.end()) {
