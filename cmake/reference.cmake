@@ -13,7 +13,8 @@ endif()
 
 set(ZVX_REFERENCE_DIR ${PROJECT_BINARY_DIR}/reference)
 set(ZVX_REFERENCE_HEADERS ${PROJECT_SOURCE_DIR}/include/zvxlab.h
-                          ${PROJECT_SOURCE_DIR}/include/zvxlab_codes.h)
+                          ${PROJECT_SOURCE_DIR}/include/zvxlab_codes.h
+                          ${PROJECT_SOURCE_DIR}/include/zvx.h)
 if(ZVX_PREVIEW)
   list(APPEND ZVX_REFERENCE_HEADERS ${PROJECT_SOURCE_DIR}/include/zvxlab_preview.h)
 endif()
