@@ -2,6 +2,7 @@
 // bitmap on the label printer's device context, stored as a PCX graphic and
 // placed on the label.
 #include <cstring>
+#include <mutex>
 
 #include "commands/steps.h"
 #include "os/os.h"
@@ -54,6 +55,23 @@ struct Objects {
   }
 };
 
+// The text layer's caches (faces, realised fonts, their glyphs) are shared by
+// every thread: one image is drawn at a time. Only the drawing holds it,
+// never a send, so labels built on other threads do not wait for one.
+std::mutex& TextLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The image's pixels, freed on every way out.
+struct Pixels {
+  std::uint8_t* bytes = nullptr;
+  Pixels() = default;
+  Pixels(const Pixels&) = delete;
+  Pixels& operator=(const Pixels&) = delete;
+  ~Pixels() { os::Api().Free(bytes); }
+};
+
 os::Dc OpenPrinter() {
   for (const char* model : os::kPrinterModels) {
     if (os::Dc dc = os::Text().CreateDCA(model)) return dc;
@@ -84,6 +102,9 @@ int zvx::commands::steps::ZVX_DrawTextTrueTypeW(Sink& sink, int x, int y, int he
   spec.strikeOut = static_cast<std::uint32_t>(strikeOut);
   spec.face = face ? face : "";
 
+  // Declared in this order, the objects go before the lock on an early return.
+  Pixels image;
+  std::unique_lock lock(TextLock());
   Objects o;
   o.font = t.CreateFontA(spec);
   if (!o.font) o.font = t.GetStockSystemFont();
@@ -132,10 +153,14 @@ int zvx::commands::steps::ZVX_DrawTextTrueTypeW(Sink& sink, int x, int y, int he
              length);
   t.GetBitmapBits(o.bitmap, static_cast<std::uint32_t>(bytes), o.pixels);
 
-  const int result = sink.Record(StoreBitmapAsPcx(sink, info, o.pixels, name));
-  o.SelectBack();
+  // The pixels are all the store needs: the drawing's objects go, and the lock.
+  image.bytes = o.pixels;
+  o.pixels = nullptr;
+  o.Release();
+  lock.unlock();
+
+  const int result = sink.Record(StoreBitmapAsPcx(sink, info, image.bytes, name));
   // A failed placement records its own code; the store's result is returned.
   if (result == 0) ZVX_DrawPcxGraphics(sink, x, y, name);
-  o.Release();
   return result;
 }
