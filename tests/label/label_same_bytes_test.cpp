@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "label_api.h"
+#include "label_fixture.h"
 #include "mixed_calls.h"
 #include "zvx.h"
 #include "zvxlab.h"
 
 namespace zvx::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Outcome {
   int result;
@@ -25,43 +24,36 @@ struct Outcome {
 
 std::uintmax_t CaptureSize() {
   std::error_code error;
-  const std::uintmax_t size = fs::file_size("PBuffi.txt", error);
+  const std::uintmax_t size = std::filesystem::file_size("PBuffi.txt", error);
   return error ? 0 : size;
 }
 
-class LabelSameBytesTest : public ::testing::Test {
+class LabelSameBytesTest : public LabelDirTest {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("zvx-label-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
   void TearDown() override {
     ClosePort();
-    fs::current_path(home_);
-    fs::remove_all(dir_);
+    LabelDirTest::TearDown();
   }
-
-  fs::path home_;
-  fs::path dir_;
 };
 
 TEST_F(LabelSameBytesTest, EveryCallAppendsWhatTheClassicExportSends) {
   bench::WriteMixedFiles();
   ASSERT_EQ(OpenPort(0), 0);
   bench::ClassicApi classic;
-  std::vector<Outcome> sent;
-  std::uintmax_t at = 0;
+  std::vector<int> results;
+  std::vector<std::uintmax_t> ends;  // the capture file's size after each call
   for (const bench::Call& call : bench::MixedCalls(classic)) {
-    const int result = call.run();
-    const std::uintmax_t size = CaptureSize();
-    sent.push_back({result, bench::ReadFile("PBuffi.txt").substr(at, size - at)});
-    at = size;
+    results.push_back(call.run());
+    ends.push_back(CaptureSize());
   }
   ClosePort();
+  // Read once closed: Windows shares the open capture file with no reader.
+  const std::string capture = bench::ReadFile("PBuffi.txt");
+  ASSERT_EQ(capture.size(), ends.back());
+  std::vector<Outcome> sent;
+  for (std::size_t i = 0, at = 0; i < ends.size(); at = ends[i++]) {
+    sent.push_back({results[i], capture.substr(at, ends[i] - at)});
+  }
 
   // Afresh, with the capture file open again for the two classic calls that
   // are no builders: no label call may send a byte into it.
