@@ -150,9 +150,7 @@ std::vector<Call> MixedCalls(Api& api) {
   };
   // TrueType text in the fonts every machine here has, in each direction and style.
   const char* faces[] = {"DejaVu Sans", "DejaVu Serif", "Liberation Mono", ""};
-  const char* texts[] = {"Label 0123", "Ab", "x", "",
-                             "Gr\xfc\xdf"
-                             "e"};
+  const char* texts[] = {"Label 0123", "Ab", "x", "", "Gr\374\337e"};  // in Latin-1
   int n = 0;
   for (const char* face : faces) {
     for (const char* text : texts) {

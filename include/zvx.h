@@ -532,7 +532,7 @@ ZVX_PUBLIC int ZVX_CDECL zvx_label_draw_truetype(zvx_label* label, int x, int y,
  * @{ */
 
 /** A failed call's code and, in words, its target and reason. */
-typedef struct zvx_error {
+typedef struct zvx_error { /* NOLINT(readability-identifier-naming): C names */
   /** The result code (zvxlab_codes.h); 0 when the call succeeded. */
   int code;
   /** The target and the reason, NUL-terminated; empty when the call succeeded. */
@@ -540,7 +540,7 @@ typedef struct zvx_error {
 } zvx_error;
 
 /** How a printer writes. A zeroed struct (or NULL) gives the defaults. */
-typedef struct zvx_printer_options {
+typedef struct zvx_printer_options { /* NOLINT(readability-identifier-naming): C names */
   /** How long one write may wait, in milliseconds; 0: the default. */
   int write_timeout_ms;
   /** How long the target may take no bytes before a send fails, in seconds;

@@ -6,7 +6,7 @@
 
 #include "transport/connection.h"
 
-struct zvx_label {
+struct zvx_label {  // NOLINT(readability-identifier-naming): the C name of zvx.h
   unsigned char* bytes = nullptr;
   std::size_t size = 0;
   std::size_t capacity = 0;
