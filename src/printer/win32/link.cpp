@@ -116,6 +116,17 @@ class HandleLink final : public Link {
   const bool disk_;
 };
 
+// Sets the line to pass the bytes as they are; false with the system's error.
+bool CarryUnchanged(HANDLE h) {
+  DCB line{};
+  line.DCBlength = sizeof line;
+  if (!::GetCommState(h, &line)) return false;
+  line.fBinary = TRUE;
+  line.fErrorChar = FALSE;
+  line.fNull = FALSE;
+  return ::SetCommState(h, &line) != 0;
+}
+
 std::unique_ptr<Link> OpenHandle(const std::string& target, const std::atomic<bool>& abort,
                                  std::string* why) {
   const bool port = IsPortName(target);
@@ -133,6 +144,13 @@ std::unique_ptr<Link> OpenHandle(const std::string& target, const std::atomic<bo
   if (::GetFileType(h) == FILE_TYPE_DISK && port) {
     ::CloseHandle(h);
     *why = "is a file, not a port";
+    return nullptr;
+  }
+  // A serial line carries the bytes unchanged, at the speed and framing the
+  // system has for it.
+  if (serial && !CarryUnchanged(h)) {
+    *why = "the line cannot be set: " + SystemText(::GetLastError());
+    ::CloseHandle(h);
     return nullptr;
   }
   HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
