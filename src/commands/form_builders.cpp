@@ -3,8 +3,8 @@
 // codes. Each call takes working memory for the name check and gives it back
 // before it returns.
 #include "commands/frame.h"
+#include "commands/steps.h"
 #include "commands/working_name.h"
-#include "zvxlab.h"
 #include "zvxlab_codes.h"
 
 namespace zvx::commands {
@@ -18,16 +18,14 @@ struct NameCommand {
   int send;
 };
 
-int SendNameCommand(const NameCommand& row, const char* name) {
-  module::StateGuard guard;
-  if (!transport::IsPortOpen()) return row.closed;
-  CommandWriter w = BeginCommand();
+int SendNameCommand(Sink& sink, const NameCommand& row, const char* name) {
+  if (!sink.Open()) return row.closed;
+  CommandWriter w = sink.Begin();
   WorkingName copy(name);
-  if (!copy.Allocated()) return transport::RecordResult(row.memory);
-  if (!copy.Valid()) return transport::RecordResult(row.invalid);
-  if (!w.Printf("%s\"%s\"\r\n", row.letters, copy.Text()))
-    return transport::RecordResult(row.invalid);
-  return SendCommand(row.send);
+  if (!copy.Allocated()) return sink.Record(row.memory);
+  if (!copy.Valid()) return sink.Record(row.invalid);
+  if (!w.Printf("%s\"%s\"\r\n", row.letters, copy.Text())) return sink.Record(row.invalid);
+  return sink.Finish(row.send);
 }
 
 // Each sends the letters, the name between double quotes, CR LF.
@@ -41,14 +39,12 @@ constexpr NameCommand kExecForm    {"FR",   ZVX_E_EXEC_FORM_CLOSED, ZVX_E_EXEC_F
 }  // namespace
 }  // namespace zvx::commands
 
-using zvx::commands::SendNameCommand;
+namespace zvx::commands::steps {
 
-extern "C" ZVX_API int ZVX_CALL ZVX_FormDownload(const char* name) {
-  return SendNameCommand(zvx::commands::kFormDownload, name);
+int ZVX_FormDownload(Sink& sink, const char* name) {
+  return SendNameCommand(sink, kFormDownload, name);
 }
-extern "C" ZVX_API int ZVX_CALL ZVX_FormDel(const char* name) {
-  return SendNameCommand(zvx::commands::kFormDel, name);
-}
-extern "C" ZVX_API int ZVX_CALL ZVX_ExecForm(const char* name) {
-  return SendNameCommand(zvx::commands::kExecForm, name);
-}
+int ZVX_FormDel(Sink& sink, const char* name) { return SendNameCommand(sink, kFormDel, name); }
+int ZVX_ExecForm(Sink& sink, const char* name) { return SendNameCommand(sink, kExecForm, name); }
+
+}  // namespace zvx::commands::steps

@@ -37,20 +37,6 @@ bool CommandWriter::Append(const char* text) {
   return true;
 }
 
-CommandWriter BeginCommand() {
-  transport::Connection& c = transport::Conn();
-  c.sendLength = 0;
-  c.commandBuffer[0] = 0;
-  return CommandWriter(reinterpret_cast<char*>(c.commandBuffer), transport::kBufferSize);
-}
-
-int SendCommand(int sendCode) {
-  transport::Connection& c = transport::Conn();
-  c.sendLength = static_cast<int>(std::strlen(reinterpret_cast<const char*>(c.commandBuffer)));
-  if (transport::SendBuffer() < 0) return transport::RecordResult(sendCode);
-  return 0;
-}
-
 bool IsFieldText(const char* text) {
   std::string_view field;
   return FieldText(text, &field);

@@ -1,6 +1,6 @@
-// The command frame every builder runs: module-state guard, port-open test,
-// empty command buffer, validation, formatting, one send, and the recording of
-// failures. Also QuoteText and the stored-name rule.
+// The command writer the builders format into, their codes, and the checks
+// of texts and names they share (QuoteText, the stored-name rule). The frame
+// that runs them is commands/sink.h's RunFrame.
 #pragma once
 
 #include <cstdarg>
@@ -9,9 +9,6 @@
 #include <string_view>
 
 #include "commands/printer_limits.h"
-#include "module/state_guard.h"
-#include "transport/connection.h"
-#include "transport/send.h"
 
 namespace zvx::commands {
 
@@ -83,25 +80,6 @@ struct FrameCodes {
   int closed;  // no port open (not recorded)
   int send;    // the send failed (recorded)
 };
-
-// Once the port is known to be open: empties the command buffer and gives a
-// writer for it.
-CommandWriter BeginCommand();
-
-// Sets the send length to the text now in the command buffer and sends it.
-// A negative send result records and returns `sendCode`; otherwise 0.
-int SendCommand(int sendCode);
-
-// The frame around `build(CommandWriter&)`, which validates and formats and
-// returns 0 to send or the (negative) validation code to refuse.
-template <class Build>
-int RunFrame(FrameCodes codes, Build&& build) {
-  module::StateGuard guard;
-  if (!transport::IsPortOpen()) return codes.closed;
-  CommandWriter writer = BeginCommand();
-  if (int refused = build(writer); refused < 0) return transport::RecordResult(refused);
-  return SendCommand(codes.send);
-}
 
 // A text that fits one quoted field: present, at most 100 characters, and
 // without a CR or LF (which would start a new command line).

@@ -1,14 +1,15 @@
 // The PDF417 symbol ("b...P"). Unlike the other builders it makes no
 // port-open test: with no port open the command is formatted into a scratch
-// area of its own, and the send step then reports the error register's value.
+// area of its own, and the send step then reports the error register's value
+// (a label is always open).
 #include <cstring>
 #include <string_view>
 
 #include "commands/checks.h"
 #include "commands/frame.h"
 #include "commands/printer_limits.h"
-#include "transport/send.h"
-#include "zvxlab.h"
+#include "commands/steps.h"
+#include "transport/connection.h"
 #include "zvxlab_codes.h"
 
 namespace zvx::commands {
@@ -32,27 +33,23 @@ bool IsData(const char* data, std::string_view* field) {
 }  // namespace
 }  // namespace zvx::commands
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DrawBar2D_Pdf417(int x, int y, int maxWidth, int maxHeight,
-                                                     int security, int compaction, int moduleWidth,
-                                                     int rowHeight, int rows, int columns,
-                                                     int truncated, int orientation,
-                                                     const char* data) {
-  using namespace zvx::commands;
-  zvx::module::StateGuard guard;
-  const bool open = zvx::transport::IsPortOpen();
+int zvx::commands::steps::ZVX_DrawBar2D_Pdf417(Sink& sink, int x, int y, int maxWidth,
+                                               int maxHeight, int security, int compaction,
+                                               int moduleWidth, int rowHeight, int rows,
+                                               int columns, int truncated, int orientation,
+                                               const char* data) {
+  const bool open = sink.Open();
   char scratch[kMaxCommand];
-  CommandWriter w = open ? BeginCommand() : CommandWriter(scratch, sizeof scratch);
+  CommandWriter w = open ? sink.Begin() : CommandWriter(scratch, sizeof scratch);
   std::string_view field;
   if (!InRange(compaction, 0, 1) || !InRange(orientation, 0, 3) || !InRange(moduleWidth, 0, 8) ||
       !InRange(rowHeight, 4, 99) || !InRange(security, 0, 8) || !InRange(truncated, 0, 1) ||
       !IsData(data, &field))
-    return zvx::transport::RecordResult(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
+    return sink.Record(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
   if (!w.Add('b', x, ',', y, ",P,", maxWidth, ',', maxHeight, ",s", security, ",c", compaction,
              ",x", moduleWidth, ",y", rowHeight, ",r", rows, ",l", columns, ",t", truncated, ",o",
              orientation, ",\"", field, "\"\r\n"))
-    return zvx::transport::RecordResult(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
-  if (open) return SendCommand(ZVX_E_BARCODE_OR_PDF417_SEND);
-  return zvx::transport::SendBuffer() < 0
-             ? zvx::transport::RecordResult(ZVX_E_BARCODE_OR_PDF417_SEND)
-             : 0;
+    return sink.Record(ZVX_E_CUT_PAGE_CLOSED_OR_PDF417_INVALID);
+  return open ? sink.Finish(ZVX_E_BARCODE_OR_PDF417_SEND)
+              : sink.SendUnopened(ZVX_E_BARCODE_OR_PDF417_SEND);
 }

@@ -3,7 +3,7 @@
 #include "commands/checks.h"
 #include "commands/frame.h"
 #include "commands/printer_limits.h"
-#include "zvxlab.h"
+#include "commands/steps.h"
 #include "zvxlab_codes.h"
 
 namespace zvx::commands {
@@ -25,10 +25,10 @@ bool IsFont(char font) {
 }  // namespace
 }  // namespace zvx::commands
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char font, int hMultiplier,
-                                             int vMultiplier, char style, const char* text) {
-  using namespace zvx::commands;
-  return RunFrame(kTextCodes, [&](CommandWriter& w) {
+int zvx::commands::steps::ZVX_DrawText(Sink& sink, int x, int y, int rotation, char font,
+                                       int hMultiplier, int vMultiplier, char style,
+                                       const char* text) {
+  return RunFrame(sink, kTextCodes, [&](CommandWriter& w) {
     std::string_view field;
     if (!IsRotation(rotation) || !IsFont(font) || !InRange(hMultiplier, 1, kMaxMultiplier) ||
         !InRange(vMultiplier, 1, kMaxMultiplier) || !OneOf(style, "NR") || !FieldText(text, &field))
@@ -43,11 +43,10 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawText(int x, int y, int rotation, char fo
   });
 }
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DrawBarcode(int x, int y, int rotation, const char* barcodeType,
-                                                int narrow, int wide, int height, char readable,
-                                                const char* data) {
-  using namespace zvx::commands;
-  return RunFrame(kBarcodeCodes, [&](CommandWriter& w) {
+int zvx::commands::steps::ZVX_DrawBarcode(Sink& sink, int x, int y, int rotation,
+                                          const char* barcodeType, int narrow, int wide, int height,
+                                          char readable, const char* data) {
+  return RunFrame(sink, kBarcodeCodes, [&](CommandWriter& w) {
     char quoted[kQuotedTextSize];
     if (!IsRotation(rotation) || !OneOf(readable, "NB") || !QuoteText(data, quoted) ||
         !barcodeType || HasLineBreak(barcodeType))

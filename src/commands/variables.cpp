@@ -6,7 +6,7 @@
 
 #include "commands/checks.h"
 #include "commands/frame.h"
-#include "zvxlab.h"
+#include "commands/steps.h"
 #include "zvxlab_codes.h"
 
 namespace zvx::commands {
@@ -31,10 +31,9 @@ bool TextLine(const char* text, char* out) {
 }  // namespace
 }  // namespace zvx::commands
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DefineVariable(unsigned int number, unsigned int length,
-                                                   char justification, const char* prompt) {
-  using namespace zvx::commands;
-  return RunFrame(kVariableCodes, [&](CommandWriter& w) {
+int zvx::commands::steps::ZVX_DefineVariable(Sink& sink, unsigned int number, unsigned int length,
+                                             char justification, const char* prompt) {
+  return RunFrame(sink, kVariableCodes, [&](CommandWriter& w) {
     if (!InRange(number, 0u, 99u) || !InRange(length, 1u, 99u) ||
         !OneOf(justification, kJustifications))
       return ZVX_E_DEFINE_VARIABLE_INVALID;
@@ -46,10 +45,9 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DefineVariable(unsigned int number, unsigned
   });
 }
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DefineCounter(int number, int length, char justification,
-                                                  const char* step, const char* prompt) {
-  using namespace zvx::commands;
-  return RunFrame(kCounterCodes, [&](CommandWriter& w) {
+int zvx::commands::steps::ZVX_DefineCounter(Sink& sink, int number, int length, char justification,
+                                            const char* step, const char* prompt) {
+  return RunFrame(sink, kCounterCodes, [&](CommandWriter& w) {
     char line[kLineSize];
     char quoted[kQuotedTextSize];
     if (!InRange(number, 0, 9) || !InRange(length, 1, 40) ||

@@ -1,15 +1,14 @@
 #include "raster/pcx_writer.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
 #include "commands/pcx_download.h"
+#include "commands/steps.h"
 #include "os/file.h"
 #include "raster/pcx_row.h"
-#include "transport/connection.h"
-#include "transport/send.h"
-#include "zvxlab.h"
 #include "zvxlab_codes.h"
 
 namespace zvx::raster {
@@ -97,7 +96,8 @@ bool CreateTemporary(os::File& file, char* path, std::uint32_t size) {
 // collected in `buffer` (kPcxWriteBufferSize bytes) and written whenever the
 // next row might not fit: a few large writes rather than one per row. Each
 // row is coded into at most kPcxRowBufferSize bytes.
-int WriteImage(os::File& file, const std::uint8_t* header, const BitmapInfoHeader& info,
+template <class Out>
+int WriteImage(Out& file, const std::uint8_t* header, const BitmapInfoHeader& info,
                const std::uint8_t* rows, std::uint8_t* buffer) {
   std::memcpy(buffer, header, kPcxHeaderSize);
   std::uint32_t used = kPcxHeaderSize;
@@ -117,23 +117,76 @@ int WriteImage(os::File& file, const std::uint8_t* header, const BitmapInfoHeade
   return file.WriteAll(buffer, used) ? 0 : ZVX_E_PCX_WRITE;
 }
 
+// The image's bytes in memory, where they grow as WriteImage writes them.
+class MemoryImage {
+ public:
+  MemoryImage() = default;
+  ~MemoryImage() { std::free(bytes_); }
+  MemoryImage(const MemoryImage&) = delete;
+  MemoryImage& operator=(const MemoryImage&) = delete;
+
+  bool WriteAll(const void* data, std::uint32_t n) {
+    if (n > capacity_ - size_) {
+      std::size_t capacity = capacity_ ? capacity_ : kPcxWriteBufferSize;
+      while (n > capacity - size_) capacity *= 2;
+      auto* grown = static_cast<std::uint8_t*>(std::realloc(bytes_, capacity));
+      if (!grown) return false;
+      bytes_ = grown;
+      capacity_ = capacity;
+    }
+    std::memcpy(bytes_ + size_, data, n);
+    size_ += n;
+    return true;
+  }
+  const std::uint8_t* Bytes() const { return bytes_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::uint8_t* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// The label's way: the image made in memory and downloaded from there.
+int StoreInMemory(commands::Sink& sink, const std::uint8_t* header, const BitmapInfoHeader& info,
+                  const std::uint8_t* rows, const char* name) {
+  const os::OsApi& api = os::Api();
+  auto* buffer = static_cast<std::uint8_t*>(api.Alloc(kPcxWriteBufferSize));
+  MemoryImage image;
+  int result = buffer ? WriteImage(image, header, info, rows, buffer) : ZVX_E_PCX_NO_ROW_BUFFER;
+  api.Free(buffer);
+  // Memory that runs out as the image grows is a row buffer that cannot be had.
+  if (result == ZVX_E_PCX_WRITE) result = ZVX_E_PCX_NO_ROW_BUFFER;
+  if (result == 0) {
+    commands::steps::ZVX_PcxGraphicsDel(sink, name);
+    result = commands::DownloadPcxBytes(sink, name, image.Bytes(), image.Size());
+  }
+  return sink.Record(result);
+}
+
 }  // namespace
 
-int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, const char* name) {
+int StoreBitmapAsPcx(commands::Sink& sink, const BitmapInfoHeader& info, const std::uint8_t* rows,
+                     const char* name) {
   const os::OsApi& api = os::Api();
-  if (!transport::IsPortOpen()) return ZVX_E_PCX_CLOSED;
+  if (!sink.Open()) return ZVX_E_PCX_CLOSED;
   // Sizes the header cannot state would give a file that lies about its image.
-  if (!FitsPcx(info.biWidth, info.biHeight)) return transport::RecordResult(ZVX_E_PCX_TOO_LARGE);
+  if (!FitsPcx(info.biWidth, info.biHeight)) return sink.Record(ZVX_E_PCX_TOO_LARGE);
 
   auto* header = static_cast<std::uint8_t*>(api.Alloc(kPcxHeaderSize));
-  if (!header) return transport::RecordResult(ZVX_E_PCX_NO_HEADER_BLOCK);
+  if (!header) return sink.Record(ZVX_E_PCX_NO_HEADER_BLOCK);
   FillHeader(header, info);
+  if (sink.InMemory()) {
+    const int result = StoreInMemory(sink, header, info, rows, name);
+    api.Free(header);
+    return result;
+  }
 
   char path[kPcxPathSize] = {};
   os::File file;
   if (!CreateTemporary(file, path, sizeof path)) {
     api.Free(header);
-    return transport::RecordResult(ZVX_E_PCX_FILE_NOT_CREATED);
+    return sink.Record(ZVX_E_PCX_FILE_NOT_CREATED);
   }
   auto* buffer = static_cast<std::uint8_t*>(api.Alloc(kPcxWriteBufferSize));
   int result = buffer ? WriteImage(file, header, info, rows, buffer) : ZVX_E_PCX_NO_ROW_BUFFER;
@@ -143,10 +196,10 @@ int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, con
   if (result == 0 && !file.Rewind()) result = ZVX_E_PCX_WRITE;
   if (result == ZVX_E_PCX_WRITE) api.ReportFailure(kWhat, path, file.Error());
   if (result == 0) {
-    ZVX_PcxGraphicsDel(name);
-    result = commands::DownloadPcx(name, path, &file);
+    commands::steps::ZVX_PcxGraphicsDel(sink, name);
+    result = commands::DownloadPcx(sink, name, path, &file);
   }
-  transport::Record(result);
+  sink.Record(result);
   file.Close();
   api.DeleteFile(path);
   return result;

@@ -2,11 +2,12 @@
 // version-5 PCX file in the current directory (a new file of a name of its
 // own per call, made exclusively, never through a link), sends the delete
 // command for the stored name and the download from the same open handle,
-// and deletes the file again.
+// and deletes the file again. Into a label the image is made in memory.
 #pragma once
 
 #include <cstdint>
 
+#include "commands/sink.h"
 #include "raster/bitmap_info.h"
 
 namespace zvx::raster {
@@ -33,6 +34,7 @@ inline constexpr bool FitsPcx(std::int64_t width, std::int64_t height) {
 // leftmost pixel. Returns the download's result (recorded, 0 included) or
 // its own code (ZVX_E_PCX_..., recorded, except ZVX_E_PCX_CLOSED; after a
 // failed write nothing is sent). No call leaves the file.
-int StoreBitmapAsPcx(const BitmapInfoHeader& info, const std::uint8_t* rows, const char* name);
+int StoreBitmapAsPcx(commands::Sink& sink, const BitmapInfoHeader& info, const std::uint8_t* rows,
+                     const char* name);
 
 }  // namespace zvx::raster

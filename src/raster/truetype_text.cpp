@@ -2,15 +2,13 @@
 // bitmap on the label printer's device context, stored as a PCX graphic and
 // placed on the label.
 #include <cstring>
+#include <mutex>
 
-#include "module/state_guard.h"
+#include "commands/steps.h"
 #include "os/os.h"
 #include "os/text.h"
 #include "raster/pcx_writer.h"
 #include "raster/text_layout.h"
-#include "transport/connection.h"
-#include "transport/send.h"
-#include "zvxlab.h"
 #include "zvxlab_codes.h"
 
 namespace zvx::raster {
@@ -57,6 +55,23 @@ struct Objects {
   }
 };
 
+// The text layer's caches (faces, realised fonts, their glyphs) are shared by
+// every thread: one image is drawn at a time. Only the drawing holds it,
+// never a send, so labels built on other threads do not wait for one.
+std::mutex& TextLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The image's pixels, freed on every way out.
+struct Pixels {
+  std::uint8_t* bytes = nullptr;
+  Pixels() = default;
+  Pixels(const Pixels&) = delete;
+  Pixels& operator=(const Pixels&) = delete;
+  ~Pixels() { os::Api().Free(bytes); }
+};
+
 os::Dc OpenPrinter() {
   for (const char* model : os::kPrinterModels) {
     if (os::Dc dc = os::Text().CreateDCA(model)) return dc;
@@ -68,14 +83,12 @@ os::Dc OpenPrinter() {
 
 }  // namespace zvx::raster
 
-extern "C" ZVX_API int ZVX_CALL ZVX_DrawTextTrueTypeW(int x, int y, int height, int width,
-                                                      const char* face, int direction, int weight,
-                                                      int italic, int underline, int strikeOut,
-                                                      const char* name, const char* text) {
-  using namespace zvx;
+int zvx::commands::steps::ZVX_DrawTextTrueTypeW(Sink& sink, int x, int y, int height, int width,
+                                                const char* face, int direction, int weight,
+                                                int italic, int underline, int strikeOut,
+                                                const char* name, const char* text) {
   using namespace zvx::raster;
-  module::StateGuard guard;
-  if (!transport::IsPortOpen()) return ZVX_E_TRUETYPE_CLOSED;
+  if (!sink.Open()) return ZVX_E_TRUETYPE_CLOSED;
   const os::TextApi& t = os::Text();
   if (!text) text = "";
 
@@ -89,40 +102,42 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawTextTrueTypeW(int x, int y, int height, 
   spec.strikeOut = static_cast<std::uint32_t>(strikeOut);
   spec.face = face ? face : "";
 
+  // Declared in this order, the objects go before the lock on an early return.
+  Pixels image;
+  std::unique_lock lock(TextLock());
   Objects o;
   o.font = t.CreateFontA(spec);
   if (!o.font) o.font = t.GetStockSystemFont();
   o.printer = OpenPrinter();
-  if (!o.printer) return transport::RecordResult(ZVX_E_TRUETYPE_NO_DEVICE);
+  if (!o.printer) return sink.Record(ZVX_E_TRUETYPE_NO_DEVICE);
   o.keptFont = t.SelectObject(o.printer, o.font);
 
   const auto length = static_cast<int>(std::strlen(text));
   os::TextExtent extent;
   if (!t.GetTextExtentPoint32A(o.printer, text, length, &extent))
-    return transport::RecordResult(ZVX_E_TRUETYPE_NO_DEVICE);
+    return sink.Record(ZVX_E_TRUETYPE_NO_DEVICE);
   const std::int64_t W = RoundUp32(extent.cx);
   const std::int64_t H = RoundUp32(extent.cy);
   // Nothing to draw: nothing is stored or placed.
-  if (W <= 0 || H <= 0) return transport::RecordResult(0);
+  if (W <= 0 || H <= 0) return sink.Record(0);
   const TextLayout layout = LayoutText(direction, W, H);
   // An image whose size the PCX header cannot state is refused before it is made.
-  if (!FitsPcx(layout.bitmapWidth, layout.bitmapHeight))
-    return transport::RecordResult(ZVX_E_PCX_TOO_LARGE);
+  if (!FitsPcx(layout.bitmapWidth, layout.bitmapHeight)) return sink.Record(ZVX_E_PCX_TOO_LARGE);
   const int bw = static_cast<int>(layout.bitmapWidth);
   const int bh = static_cast<int>(layout.bitmapHeight);
   o.bitmap = t.CreateBitmap(bw, bh);
-  if (!o.bitmap) return transport::RecordResult(ZVX_E_TRUETYPE_NO_IMAGE);
+  if (!o.bitmap) return sink.Record(ZVX_E_TRUETYPE_NO_IMAGE);
 
   // W is a multiple of 32, so W / 8 * H is W * H / 8 exactly, and never
   // overflows a 32-bit size (at most 8192 * 65536).
   const std::size_t bytes = static_cast<std::size_t>(W / 8) * static_cast<std::size_t>(H);
   o.pixels = static_cast<std::uint8_t*>(os::Api().Alloc(bytes));
-  if (!o.pixels) return transport::RecordResult(ZVX_E_TRUETYPE_NO_IMAGE);
+  if (!o.pixels) return sink.Record(ZVX_E_TRUETYPE_NO_IMAGE);
   std::memset(o.pixels, 0xFF, bytes);
   t.SetBitmapBits(o.bitmap, static_cast<std::uint32_t>(bytes), o.pixels);
 
   o.memory = t.CreateCompatibleDC(o.printer);
-  if (!o.memory) return transport::RecordResult(ZVX_E_TRUETYPE_NO_DEVICE);
+  if (!o.memory) return sink.Record(ZVX_E_TRUETYPE_NO_DEVICE);
   BitmapInfoHeader info;
   info.biWidth = bw;
   info.biHeight = bh;
@@ -138,11 +153,14 @@ extern "C" ZVX_API int ZVX_CALL ZVX_DrawTextTrueTypeW(int x, int y, int height, 
              length);
   t.GetBitmapBits(o.bitmap, static_cast<std::uint32_t>(bytes), o.pixels);
 
-  const int result = StoreBitmapAsPcx(info, o.pixels, name);
-  transport::Record(result);
-  o.SelectBack();
-  // A failed placement records its own code; the store's result is returned.
-  if (result == 0) ZVX_DrawPcxGraphics(x, y, name);
+  // The pixels are all the store needs: the drawing's objects go, and the lock.
+  image.bytes = o.pixels;
+  o.pixels = nullptr;
   o.Release();
+  lock.unlock();
+
+  const int result = sink.Record(StoreBitmapAsPcx(sink, info, image.bytes, name));
+  // A failed placement records its own code; the store's result is returned.
+  if (result == 0) ZVX_DrawPcxGraphics(sink, x, y, name);
   return result;
 }

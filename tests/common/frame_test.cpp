@@ -7,6 +7,7 @@
 
 #include "support/capture.h"
 #include "support/same_bytes.h"
+#include "transport/send.h"
 #include "zvxlab.h"
 
 namespace zvx {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/classic_sink.h"
 #include "fault/fault.h"
 #include "raster/pcx_row.h"
 #include "support/capture.h"
@@ -104,7 +105,7 @@ Picture Filled(int width, int height, std::uint8_t value) {
 class PcxWriterTest : public test::CaptureTest {
  protected:
   int Store(const Picture& p, const char* name = "logo") {
-    return raster::StoreBitmapAsPcx(p.info, p.rows.data(), name);
+    return raster::StoreBitmapAsPcx(commands::Classic(), p.info, p.rows.data(), name);
   }
   // A file the writer made and left (anything but the capture file and what
   // the test itself put there).
@@ -430,7 +431,7 @@ TEST(PcxWriterClosedTest, NoPortNoFileRegisterUnchanged) {
   info.biWidth = 32;
   info.biHeight = 1;
   const Bytes row(4, 0xFF);
-  EXPECT_EQ(raster::StoreBitmapAsPcx(info, row.data(), "logo"), -3248);
+  EXPECT_EQ(raster::StoreBitmapAsPcx(commands::Classic(), info, row.data(), "logo"), -3248);
   EXPECT_EQ(GetErrState(), -5);
   EXPECT_FALSE(fs::exists("zorvex.pcx"));
 }
