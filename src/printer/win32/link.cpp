@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "os/tcp_address.h"
 #include "printer/link.h"
 
 namespace zvx::printer {
@@ -26,7 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kSliceMs = 50;  // how often a waiting write looks at the abort flag
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
-constexpr const char* kDefaultPort = "9100";
 constexpr int kMaxChunk = 1 << 30;
 
 std::string SystemText(DWORD error) {
@@ -220,35 +220,6 @@ class SocketLink final : public Link {
   const SOCKET s_;
 };
 
-// HOST[:PORT] of "HOST[:PORT][/...]", HOST an IPv6 address in brackets when it
-// holds colons; null, or why it is not one.
-const char* SplitAddress(const std::string& address, std::string* host, std::string* port) {
-  const std::string authority = address.substr(0, address.find_first_of("/?#"));
-  std::string rest;
-  if (!authority.empty() && authority[0] == '[') {
-    const auto close = authority.find(']');
-    if (close == std::string::npos) return "no closing bracket after the IPv6 address";
-    *host = authority.substr(1, close - 1);
-    rest = authority.substr(close + 1);
-  } else {
-    const auto colon = authority.find(':');
-    *host = authority.substr(0, colon);
-    rest = colon == std::string::npos ? "" : authority.substr(colon);
-  }
-  if (host->empty()) return "no host";
-  if (rest.empty()) {
-    *port = kDefaultPort;
-    return nullptr;
-  }
-  *port = rest.substr(1);
-  const bool digits = !port->empty() && port->size() <= 5 &&
-                      port->find_first_not_of("0123456789") == std::string::npos;
-  if (rest[0] != ':' || !digits || std::stol(*port) < 1 || std::stol(*port) > 65535) {
-    return "the port is not a number from 1 to 65535";
-  }
-  return nullptr;
-}
-
 // Connects to one address by `deadline`: the socket, or INVALID_SOCKET with *error.
 SOCKET ConnectOne(const addrinfo* a, Clock::time_point deadline, int* error) {
   SOCKET s = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
@@ -298,7 +269,7 @@ bool WinsockReady(std::string* why) {
 std::unique_ptr<Link> OpenSocket(const std::string& address, const std::atomic<bool>& abort,
                                  std::string* why) {
   std::string host, port;
-  if (const char* wrong = SplitAddress(address, &host, &port)) {
+  if (const char* wrong = os::SplitTcpAddress(address, &host, &port)) {
     *why = wrong;
     return nullptr;
   }
