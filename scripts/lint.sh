@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Style and static checks: clang-format on every C/C++ file of the project,
 # clang-tidy (.clang-tidy) on the sources the Linux build compiles (src/ but
-# the win32 back-end, and tools/) with the headers of src/, include/ and
+# the win32 back-ends, and tools/) with the headers of src/, include/ and
 # tools/. With FILE arguments, only those files. Needs the linux preset
 # configured (its compile database). Runs as many clang-tidy processes as
 # CMAKE_BUILD_PARALLEL_LEVEL says, or one per core.
@@ -10,12 +10,12 @@ cd "$(dirname "$0")/.."
 
 if [ "$#" -gt 0 ]; then
   sources=("$@")
-  mapfile -t tidy < <(printf '%s\n' "$@" | grep '\.cpp$' | grep -v '^src/os/win32/' || true)
+  mapfile -t tidy < <(printf '%s\n' "$@" | grep '\.cpp$' | grep -Ev '^src/(os|printer)/win32/' || true)
 else
   mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')
   # clang-tidy cannot read the MinGW compile database: the win32 back-end is
-  # checked by the compiler's warnings only.
-  mapfile -t tidy < <(git ls-files 'src/*.cpp' 'tools/*.cpp' | grep -v '^src/os/win32/')
+  # checked by the compiler's warnings only (the printers' one too).
+  mapfile -t tidy < <(git ls-files 'src/*.cpp' 'tools/*.cpp' | grep -Ev '^src/(os|printer)/win32/')
 fi
 clang-format --dry-run --Werror "${sources[@]}"
 [ "${#tidy[@]}" -gt 0 ] || exit 0

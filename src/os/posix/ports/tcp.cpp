@@ -22,48 +22,17 @@
 #include "os/posix/kernel/objects.h"
 #include "os/posix/ports/kinds.h"
 #include "os/posix/ports/stream.h"
+#include "os/tcp_address.h"
 
 namespace zvx::os::posix {
 
 namespace {
 
-constexpr const char* kDefaultPort = "9100";
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
 // The send path's block: what a file, a download or a long Pulse is cut into.
 constexpr std::size_t kStreamBlock = 10240;
 // The longest a close waits for the printer to take the bytes still queued.
 constexpr auto kDrainTimeout = std::chrono::seconds(5);
-
-// HOST[:PORT] of "tcp://HOST[:PORT][/...]", HOST an IPv6 address in brackets
-// when it holds colons. Returns why it is not one, or null.
-const char* SplitAddress(const std::string& address, std::string* host, std::string* port) {
-  const std::string authority = address.substr(0, address.find_first_of("/?#"));
-  std::string rest;
-  if (!authority.empty() && authority[0] == '[') {
-    const auto close = authority.find(']');
-    if (close == std::string::npos) return "no closing bracket after the IPv6 address";
-    *host = authority.substr(1, close - 1);
-    rest = authority.substr(close + 1);
-  } else {
-    const auto colon = authority.find(':');
-    *host = authority.substr(0, colon);
-    rest = colon == std::string::npos ? "" : authority.substr(colon);
-  }
-  if (host->empty()) return "no host";
-  if (rest.empty()) {
-    *port = kDefaultPort;
-    return nullptr;
-  }
-  if (rest[0] != ':') return "unexpected text after the host";
-  *port = rest.substr(1);
-  if (port->empty() || port->size() > 5 ||
-      port->find_first_not_of("0123456789") != std::string::npos) {
-    return "the port is not a number from 1 to 65535";
-  }
-  const long number = std::strtol(port->c_str(), nullptr, 10);
-  if (number < 1 || number > 65535) return "the port is not a number from 1 to 65535";
-  return nullptr;
-}
 
 // Connects a non-blocking socket to `a` by `deadline`; the errno on failure.
 int ConnectOne(const addrinfo* a, Clock::time_point deadline, int* out) {
@@ -102,7 +71,7 @@ int ConnectOne(const addrinfo* a, Clock::time_point deadline, int* out) {
 Err ConnectTcp(const std::string& address, int* out, std::string* why) {
   std::string host;
   std::string port;
-  if (const char* bad = SplitAddress(address, &host, &port)) {
+  if (const char* bad = SplitTcpAddress(address, &host, &port)) {
     *why = bad;
     return kErrFileNotFound;
   }
