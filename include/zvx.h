@@ -5,7 +5,8 @@
  * A label (zvx_label) holds the bytes of printer commands: one call per
  * builder of zvxlab.h appends exactly the bytes that builder sends, after the
  * same checks and with the same result codes (a label has no port, so no call
- * returns a port-closed code). A printer (zvx_printer) is one open target;
+ * returns a port-closed code; a NULL label gives -1100 and changes nothing).
+ * A printer (zvx_printer) is one open target;
  * a program opens as many as it needs and sends labels, bytes and files to
  * each. Result codes are those of zvxlab_codes.h.
  *

@@ -58,12 +58,13 @@ ZVX_PUBLIC void ZVX_CDECL zvx_label_clear(zvx_label* label) {
 
 ZVX_PUBLIC int ZVX_CDECL zvx_label_raw(zvx_label* label, const void* data, size_t size) {
   // As Pulse: at most one command buffer's bytes, and bytes present.
-  if (size > static_cast<std::size_t>(transport::kBufferSize) || (size > 0 && !data))
+  if (!label || size > static_cast<std::size_t>(transport::kBufferSize) || (size > 0 && !data))
     return ZVX_E_TOO_LONG_OR_NO_JOB_MARKER;
   return label::Append(*label, data, size) ? 0 : ZVX_E_TOO_LONG_OR_NO_JOB_MARKER;
 }
 
 ZVX_PUBLIC int ZVX_CDECL zvx_label_file(zvx_label* label, const char* path) {
+  if (!label) return ZVX_E_TOO_LONG_OR_NO_JOB_MARKER;
   os::File file;
   if (!file.Open(path, os::FileMode::kReadStream)) return ZVX_E_FILE_NOT_OPENED;
   const std::size_t start = label->size;

@@ -8,6 +8,7 @@
 #include "commands/steps.h"
 #include "label/label.h"
 #include "zvx.h"
+#include "zvxlab_codes.h"
 
 namespace zvx::label {
 namespace {
@@ -59,12 +60,14 @@ class LabelSink final : public commands::Sink {
 };
 
 // Runs `step` into the label; a failing call leaves the label as it was.
+// No label is refused as the printer refuses no data.
 template <class Step>
-int Run(zvx_label& label, Step&& step) {
-  const std::size_t start = label.size;
-  LabelSink sink(label);
+int Run(zvx_label* label, Step&& step) {
+  if (!label) return ZVX_E_TOO_LONG_OR_NO_JOB_MARKER;
+  const std::size_t start = label->size;
+  LabelSink sink(*label);
   const int result = step(sink);
-  if (result < 0) label.size = start;
+  if (result < 0) label->size = start;
   return result;
 }
 
@@ -74,7 +77,7 @@ int Run(zvx_label& label, Step&& step) {
 #define ZVX_LABEL_PARAMS(...) (zvx_label * label __VA_OPT__(, ) __VA_ARGS__)
 #define ZVX_LABEL_CALL(classic, call, params, args)                              \
   extern "C" ZVX_PUBLIC int ZVX_CDECL zvx_label_##call ZVX_LABEL_PARAMS params { \
-    return ::zvx::label::Run(*label, [&](::zvx::commands::Sink& sink) {          \
+    return ::zvx::label::Run(label, [&](::zvx::commands::Sink& sink) {           \
       return ::zvx::commands::steps::classic ZVX_SINK_ARGS args;                 \
     });                                                                          \
   }

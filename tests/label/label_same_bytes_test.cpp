@@ -91,5 +91,17 @@ TEST_F(LabelSameBytesTest, EveryCallAppendsWhatTheClassicExportSends) {
   zvx_label_free(label);
 }
 
+// No label: every call is refused with -1100 and nothing happens.
+TEST(LabelNullTest, EveryCallRefusesNoLabel) {
+  EXPECT_EQ(zvx_label_clear_buffer(nullptr), -1100);
+  EXPECT_EQ(zvx_label_draw_text(nullptr, 1, 2, 0, 3, 1, 1, 'N', "a"), -1100);
+  EXPECT_EQ(zvx_label_raw(nullptr, "a", 1), -1100);
+  EXPECT_EQ(zvx_label_file(nullptr, "PBuffi.txt"), -1100);
+  std::size_t size = 1;
+  EXPECT_EQ(zvx_label_data(nullptr, &size), nullptr);
+  EXPECT_EQ(size, 0u);
+  zvx_label_free(nullptr);
+}
+
 }  // namespace
 }  // namespace zvx::test
