@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/classic_sink.h"
 #include "fuzz_args.h"
 #include "fuzz_port.h"
 #include "raster/pcx_writer.h"
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> rows = in.ConsumeBytes<std::uint8_t>(count);
   rows.resize(count, 0xFF);
   const std::size_t before = zvx::fuzz::Captured().size();
-  const int result = zvx::raster::StoreBitmapAsPcx(info, rows.data(), "fz");
+  const int result =
+      zvx::raster::StoreBitmapAsPcx(zvx::commands::Classic(), info, rows.data(), "fz");
   if (result > 0 || result != GetErrState() || !OnlyTheCaptureFile()) std::abort();
   const std::string sent = zvx::fuzz::Captured().substr(before);
   if (result == 0 && !StoredAsGiven(sent, rows, info.biHeight, bytesPerLine)) std::abort();
