@@ -119,9 +119,11 @@ class Printer:
                  progress: Optional[Progress] = None) -> None:
         self.target, self._progress = target, progress
         self._failure: Optional[BaseException] = None  # raised by the progress callback
-        self._callback = _PROGRESS(self._report) if progress else _PROGRESS()
-        options = _Options(_int("write_timeout_ms", write_timeout_ms), _int("stall_seconds", stall_seconds),
-                           self._callback, None)
+        options = _Options(_int("write_timeout_ms", write_timeout_ms), _int("stall_seconds", stall_seconds))
+        # Kept while the printer is open: the library calls it during each send.
+        self._callback = _PROGRESS(self._report)
+        if progress:
+            options.progress = self._callback
         error = _Error()
         self._sending = threading.Lock()  # held by a send; close waits for it
         self._handle_lock = threading.Lock()  # guards the handle between cancel and close
@@ -147,7 +149,7 @@ class Printer:
             error, self._failure = _Error(), None
             handle = self._handle
             result = _call(function, getattr(zvx_library(), function), (handle, *args, ctypes.byref(error)),
-                           lambda: zvx_library().zvx_printer_cancel(handle))
+                           lambda: self._cancel(handle))
             if self._failure is not None:
                 raise self._failure
             if result != 0:
@@ -168,11 +170,15 @@ class Printer:
         """Sends the whole file at ``path`` unchanged."""
         self._send("zvx_printer_send_file", _text("zvx_printer_send_file", "path", path))
 
+    @staticmethod
+    def _cancel(handle: Any) -> None:
+        zvx_library().zvx_printer_cancel(handle)
+
     def cancel(self) -> None:
         """Cancels the send in progress and every later one; from any thread."""
         with self._handle_lock:
             if self._handle:
-                zvx_library().zvx_printer_cancel(self._handle)
+                self._cancel(self._handle)
 
     def close(self) -> None:
         """Closes the target; a closed printer's sends raise ZvxInputError."""
