@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reads the public headers (zvxlab.h, zvxlab_codes.h) and the printer's
+"""Reads the public headers (zvxlab.h, zvx.h, zvxlab_codes.h) and the printer's
 limits (src/commands/printer_limits.h) and writes what the language bindings
 need from them: every export's signature and reference (its comment block),
 the version, the result codes with their names and texts, and the longest
@@ -25,7 +25,13 @@ PROTOTYPE = re.compile(r"ZVX_API\s+(int|void)\s+ZVX_CALL\s+(\w+)\s*\(([^)]*)\);"
 # The comment right before a prototype: its reference ("/** ... */", or a plain "/* ... */").
 COMMENT = re.compile(r"/\*\*?((?:[^*]|\*(?!/))*)\*/\s*$")
 CODE = re.compile(r'X\((-?\d+), (\w+), "((?:[^"\\]|\\.)*)", "((?:[^"\\]|\\.)*)"\)')
-PARAM = re.compile(r"^(const char\*|const void\*|char\*|unsigned int|int|char)\s*(\w+)$")
+# A builder of a label in memory (zvx.h): its arguments after the label, and
+# the classic export whose bytes it appends ("Appends the bytes X sends", or
+# "as X sends").
+LABEL_PROTOTYPE = re.compile(r"ZVX_PUBLIC\s+int\s+ZVX_CDECL\s+(zvx_label_\w+)\s*\(\s*zvx_label\*\s*label\s*"
+                             r"(?:,([^)]*))?\);", re.S)
+LABEL_CLASSIC = re.compile(r"(?:Appends the bytes|as)\s+(\w+)\s+sends")
+PARAM = re.compile(r"^(const char\*|const void\*|char\*|unsigned int|int|char|size_t)\s*(\w+)$")
 LIMIT = re.compile(r"inline constexpr [\w:]+ (k\w+) = (\d+);")
 
 # The longest text each field takes, in bytes: the constant of
@@ -108,6 +114,42 @@ def read_doc(comment):
     return text, params, returns
 
 
+# A label call's argument that has another name in its classic export.
+LABEL_ARGS = {("zvx_label_raw", "size"): "length"}
+
+
+def _params(function, params):
+    """((C type, name), ...) of a prototype's parameter list."""
+    args = []
+    if params and params.strip() != "void":
+        for param in params.split(","):
+            p = PARAM.match(" ".join(param.split()))
+            if not p:
+                raise SystemExit("%s: parameter %r has no binding type" % (function, param))
+            args.append((p.group(1), p.group(2)))
+    return tuple(args)
+
+
+def read_labels(header, functions):
+    """(label call, classic export, ((C type, classic argument name), ...)) of
+    every builder of zvx.h. Each takes its classic export's arguments, less
+    those it has no use for (reserved), under the same names."""
+    classic = {f[0]: f for f in functions}
+    labels = []
+    for m in LABEL_PROTOTYPE.finditer(header):
+        name = m.group(1)
+        comment = COMMENT.search(header, 0, m.start())
+        found = LABEL_CLASSIC.search(comment.group(1)) if comment else None
+        if not found or found.group(1) not in classic:
+            raise SystemExit("zvx.h: %s names no export of zvxlab.h whose bytes it appends" % name)
+        args = tuple((t, LABEL_ARGS.get((name, a), a)) for t, a in _params(name, m.group(2)))
+        known = {a for _, a in classic[found.group(1)][2]}
+        if not {a for _, a in args} <= known:
+            raise SystemExit("zvx.h: %s has arguments %s lacks" % (name, found.group(1)))
+        labels.append((name, found.group(1), args))
+    return labels
+
+
 def read_api(root):
     def read(*path):
         with open(os.path.join(root, *path), encoding="utf-8") as f:
@@ -129,13 +171,7 @@ def read_api(root):
     functions, docs = [], {}
     for m in PROTOTYPE.finditer(header):
         restype, name, params = m.groups()
-        args = []
-        if params.strip() != "void":
-            for param in params.split(","):
-                p = PARAM.match(" ".join(param.split()))
-                if not p:
-                    raise SystemExit("zvxlab.h: %s: parameter %r has no binding type" % (name, param))
-                args.append((p.group(1), p.group(2)))
+        args = _params("zvxlab.h: " + name, params)
         only_posix = any(a <= m.start() < b for a, b in posix_only)
         functions.append((name, restype, tuple(args), only_posix))
         comment = COMMENT.search(header, 0, m.start())
@@ -163,6 +199,7 @@ def read_api(root):
         "names": fallbacks("zvx_result_name"),
         "texts": fallbacks("zvx_result_text"),
         "limits": limits,
+        "labels": read_labels(read("include", "zvx.h"), functions),
     }
 
 
@@ -201,7 +238,7 @@ LENGTH_OF = {("Pulse", "length"): "data"}
 MODULE_CALLS = ("OpenPort", "ClosePort", "GetErrState", "RequestAbort")
 UNCHECKED = ("GetErrState",)
 
-PYTHON_TYPES = {"int": "int", "unsigned int": "int", "char": "Char", "const char*": "Text",
+PYTHON_TYPES = {"int": "int", "unsigned int": "int", "size_t": "int", "char": "Char", "const char*": "Text",
                 "const void*": "Data", "char*": "OutBuffer"}
 
 
@@ -263,10 +300,11 @@ def _docstring(doc, rename, defaults, tail, length_of):
     return '        """' + body.lstrip() + '\n        """'
 
 
-def _python_call(api, name, restype, args, method):
+def _python_call(api, name, restype, args, method, label=None):
     """A call's definition: a method of Calls (Python names and argument
     names, defaults, checked) or a module function (the C names, returning
-    what the export returns)."""
+    what the export returns); with `label`, the method of LabelCalls that
+    appends through that call of zvx.h what the export `name` sends."""
     doc = api["docs"].get(name, ("", {}, ""))
     if method:
         rename = {a: snake_case(a) for _, a in args}
@@ -313,7 +351,11 @@ def _python_call(api, name, restype, args, method):
         params = {a: (" = %s" % defaults[a] if a in defaults else (" = REQUIRED" if i >= lead else ""))
                   for i, a in enumerate(names)}
         out.append("%sdef %s%s:" % (indent, py, signature(params)))
-    if method:
+    if label:
+        tail = ("Appends these bytes to the label (%s). A result other than 0 raises ZvxError and appends "
+                "nothing, unless check is False (or, with check None, the label or the module does not "
+                "check)." % label)
+    elif method:
         tail = ("A result other than 0 raises ZvxError, unless check is False (or, with check None, "
                 "the connection or the module does not check).")
     else:
@@ -331,7 +373,8 @@ def _python_call(api, name, restype, args, method):
             out.append("%s    %s = memoryview(%s).nbytes" % (body, rename[a], rename[LENGTH_OF[(f, a)]]))
     values = "(%s%s)" % (", ".join(rename[a] for a in names), "," if len(names) == 1 else "")
     how = ("False" if name in UNCHECKED else "self.check if check is None else check") if method else "False"
-    call = '_run(%s, "%s", %s)' % (how, name, values)
+    call = ('self._append(%s, "%s", "%s", %s)' % (how, label, name, values) if label
+            else '_run(%s, "%s", %s)' % (how, name, values))
     out.append("%s%s%s" % (body, "" if result == "None" else "return ", call))
     return "\n".join(out)
 
@@ -344,8 +387,8 @@ def python_module(api):
     if unknown:
         raise SystemExit("generate.py: the Python names and defaults name what zvxlab.h lacks: %s" % unknown)
     out = ['"""The exports of the library as Python calls, with their result codes and',
-           "limits. Generated by bindings/generate.py from zvxlab.h and zvxlab_codes.h:",
-           'do not edit."""',
+           "limits. Generated by bindings/generate.py from zvxlab.h, zvx.h and",
+           'zvxlab_codes.h: do not edit."""',
            "import os",
            "from typing import Any, Callable, Dict, Optional, Tuple, Union, overload",
            ""]
@@ -373,6 +416,11 @@ def python_module(api):
     out.append("ZVX_OK = 0")
     out.extend("%s = %d" % (n, v) for v, n, _, _ in api["codes"])
     out.append("")
+    out.append("# (label call of zvx.h, the export whose bytes it appends, ((C type, argument name), ...))")
+    out.append("LABEL_FUNCTIONS: Tuple[Tuple[str, str, Tuple[Tuple[str, str], ...]], ...] = (")
+    out.extend("    %r," % (fn,) for fn in api["labels"])
+    out.append(")")
+    out.append("")
     out.append("# (value, name, functions, meaning)")
     out.append("CODES: Tuple[Tuple[int, str, str, str], ...] = (")
     out.extend("    %r," % (code,) for code in api["codes"])
@@ -394,6 +442,20 @@ def python_module(api):
     for name, restype, args, _ in methods:
         out.append("")
         out.append(_python_call(api, name, restype, args, True))
+    out.append("")
+    out.append("")
+    out.append("class LabelCalls:")
+    out.append('    """The builders as methods of a label in memory (zvx.h): the same names,')
+    out.append("    arguments and checks as those of Calls, appending the bytes the connection")
+    out.append('    would send."""')
+    out.append("")
+    out.append("    check: Optional[bool] = None")
+    out.append("")
+    out.append("    def _append(self, check: Optional[bool], label_call: str, export: str, args: Tuple[Any, ...]) -> int:")
+    out.append("        raise NotImplementedError")
+    for label, name, args in api["labels"]:
+        out.append("")
+        out.append(_python_call(api, name, "int", args, True, label))
     out.append("")
     out.append("")
     out.append("# The same calls as module functions: the module's own connection.")
@@ -496,6 +558,7 @@ def csharp_source(api):
                          % unknown)
     out = [
         "// Generated by bindings/generate.py from zvxlab.h and zvxlab_codes.h: do not edit.",
+        "using System;",
         "using System.Runtime.InteropServices;",
         "",
         "namespace ZvxlabSharp",
@@ -577,8 +640,53 @@ def csharp_source(api):
             out.append("        public int %s(%s) =>" % (method, params))
             out.append("            Done(%s, Zvxlab.%s(%s));" % (_csharp_string(name), name, ", ".join(values)))
     out.append("    }")
+    out.extend(_csharp_labels(api))
     out.append("}")
     return "\n".join(out) + "\n"
+
+
+def _csharp_labels(api):
+    """The builders of zvx.h: their DllImports (Zvx), and a Label's methods of
+    the Connection's names, checked the same way."""
+    out = ["", "    static partial class Zvx", "    {"]
+    for label, _, args in api["labels"]:
+        params = ", ".join(["IntPtr label"] + ["%s %s" % ("UIntPtr" if t == "size_t" else
+                                                          "byte[]" if t == "const char*" else CSHARP_TYPES[t], a)
+                                               for t, a in args])
+        out.append("        [DllImport(Library, EntryPoint = %s, CallingConvention = CallingConvention.Cdecl,"
+                   " ExactSpelling = true)]" % _csharp_string(label))
+        out.append("        internal static extern int %s(%s);" % (label, params))
+    out += ["    }", "", "    public sealed partial class Label", "    {"]
+    for label, name, args in api["labels"]:
+        params = ", ".join("%s %s" % ("string" if t == "const char*" else "int" if t == "size_t" else CSHARP_TYPES[t], a)
+                           for t, a in args)
+        values = ["Handle"]
+        for t, a in args:
+            if t == "const char*":
+                values.append("Zvxlab.Text(%s, %s, %s, %d)"
+                              % (_csharp_string(name), _csharp_string(a), a, api["limits"].get((name, a), 0)))
+            elif t == "const void*" and name in READS:
+                values.append("Zvxlab.Buffer(%s, %s, (long)%s)"
+                              % (_csharp_string(name), a, " * (long)".join(READS[name])))
+            elif t == "size_t":
+                values.append("Size(%s, %s)" % (_csharp_string(name), a))
+            elif (name, a) == FONT:
+                values.append("Zvxlab.Font(%s, %s)" % (_csharp_string(name), a))
+            else:
+                values.append(a)
+        doc = api["docs"][name]
+        doc = (doc[0], {a: m for a, m in doc[1].items() if a in {b for _, b in args}}, doc[2])
+        methods = [name[4:] if name.startswith("ZVX_") else name]
+        if name in CSHARP_NAMES:
+            methods.append(CSHARP_NAMES[name])
+        for method in methods:
+            out.extend(_csharp_doc(doc, 8, "(Appended to the label by %s, its arguments checked as the"
+                                   " Connection's; a result other than 0 throws ZvxlabException when the label"
+                                   " checks, and appends nothing.)" % label))
+            out.append("        public int %s(%s) =>" % (method, params))
+            out.append("            Done(%s, Zvx.%s(%s));" % (_csharp_string(label), label, ", ".join(values)))
+    out.append("    }")
+    return out
 
 
 def main(argv):

@@ -81,11 +81,13 @@ if(PROJECT_IS_TOP_LEVEL AND NOT WIN32)
   add_custom_command(OUTPUT ${ZVX_PY_API}
     COMMAND ${ZVX_PYTHON} ${PROJECT_SOURCE_DIR}/bindings/generate.py python ${PROJECT_SOURCE_DIR} ${ZVX_PY_API}
     DEPENDS ${PROJECT_SOURCE_DIR}/bindings/generate.py ${PROJECT_SOURCE_DIR}/include/zvxlab.h
-            ${PROJECT_SOURCE_DIR}/include/zvxlab_codes.h ${PROJECT_SOURCE_DIR}/src/commands/printer_limits.h
+            ${PROJECT_SOURCE_DIR}/include/zvx.h ${PROJECT_SOURCE_DIR}/include/zvxlab_codes.h
+            ${PROJECT_SOURCE_DIR}/src/commands/printer_limits.h
     VERBATIM)
   add_custom_target(python_package ALL DEPENDS ${ZVX_PY_API})
   install(FILES ${ZVX_PY_API} ${PROJECT_SOURCE_DIR}/bindings/python/zvxlab/__init__.py
                 ${PROJECT_SOURCE_DIR}/bindings/python/zvxlab/_preview.py
+                ${PROJECT_SOURCE_DIR}/bindings/python/zvxlab/_headless.py
                 ${PROJECT_SOURCE_DIR}/bindings/python/zvxlab/py.typed
           DESTINATION ${ZVXLAB_PYTHON_DIR}/zvxlab COMPONENT python)
 endif()

@@ -198,7 +198,7 @@ namespace ZvxlabSharp
         public ZvxlabException(int code, string function = null)
             : this(code, function, DetailOf(code, function)) { }
 
-        ZvxlabException(int code, string function, string detail)
+        internal ZvxlabException(int code, string function, string detail)
             : base((function != null ? function + ": " : "") + code + " " + Zvxlab.ResultName(code) + ": " +
                    (detail == Zvxlab.ResultText(code) ? detail : Zvxlab.ResultText(code) + ": " + detail))
         {

@@ -60,6 +60,52 @@ static class ZvxlabTests
         return null;
     }
 
+    // A label holds what a connection sends for the same calls (a refused one
+    // included), and a printer delivers it to a listener on 127.0.0.1.
+    static void LabelAndPrinter()
+    {
+        // The same calls to a connection and to a label.
+        Func<Connection, int>[] sends =
+        {
+            t => t.ClearBuffer(), t => t.SetLabelHeight(400, 24), t => t.DrawText(30, 20, 0, 3, 1, 1, (byte)'N', "Grüße"),
+            t => t.DrawBarcode(34, 70, 0, "1", 2, 4, 80, (byte)'B', "PKG-1"), t => t.SetPrintSpeed(99), t => t.PrintLabel(1, 1),
+        };
+        Func<Label, int>[] appends =
+        {
+            t => t.ClearBuffer(), t => t.SetLabelHeight(400, 24), t => t.DrawText(30, 20, 0, 3, 1, 1, (byte)'N', "Grüße"),
+            t => t.DrawBarcode(34, 70, 0, "1", 2, 4, 80, (byte)'B', "PKG-1"), t => t.SetPrintSpeed(99), t => t.PrintLabel(1, 1),
+        };
+        var results = new int[2, sends.Length];
+        using (var c = Zvxlab.Open(0, check: false))
+            for (int i = 0; i < sends.Length; i++) results[0, i] = sends[i](c);
+        byte[] sent = File.ReadAllBytes("PBuffi.txt");
+        using (var label = new Label(check: false))
+        {
+            for (int i = 0; i < appends.Length; i++) results[1, i] = appends[i](label);
+            for (int i = 0; i < sends.Length; i++)
+                Expect(results[0, i] == results[1, i], "the label's result of call " + i);
+            Expect(results[1, 4] == Zvxlab.ZVX_E_SET_PRINT_SPEED_INVALID, "a refused call's code");
+            Expect(Convert.ToBase64String(label.Data) == Convert.ToBase64String(sent), "the label's bytes");
+
+            var listener = new TcpListener(IPAddress.Loopback, 0);
+            listener.Start();
+            var received = new MemoryStream();
+            var reader = new Thread(() =>
+            {
+                using (var peer = listener.AcceptTcpClient()) peer.GetStream().CopyTo(received);
+            });
+            reader.Start();
+            using (var printer = new Printer("tcp://127.0.0.1:" + ((IPEndPoint)listener.LocalEndpoint).Port, 5000))
+                printer.Send(label);
+            reader.Join();
+            listener.Stop();
+            Expect(Convert.ToBase64String(received.ToArray()) == Convert.ToBase64String(sent), "the printer's bytes");
+            var refused = Thrown(() => new Printer("tcp://127.0.0.1:" + ((IPEndPoint)listener.LocalEndpoint).Port),
+                                 "a printer nothing listens at");
+            Expect(refused.Code < 0 && refused.Detail.Contains("127.0.0.1"), "the open's detail: " + refused.Message);
+        }
+    }
+
     static int Main()
     {
         var dir = Path.Combine(Path.GetTempPath(), "zvxlab-cs-" + Guid.NewGuid());
@@ -201,6 +247,7 @@ static class ZvxlabTests
             var closed = Thrown(() => Zvxlab.Check(Zvxlab.ZVX_ClearBuffer()), "a closed port");
             Expect(closed.Detail == closed.Text && closed.Message == closed.Code + " " + closed.Name + ": " + closed.Text,
                    "no detail of another failure: " + closed.Message);
+            LabelAndPrinter();
         }
         finally
         {

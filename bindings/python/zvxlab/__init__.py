@@ -55,7 +55,7 @@ __all__ = ["ZvxError", "ZvxInputError", "Port", "connect", "set_check", "encodin
            "result_name", "result_text", "python_name", "VERSION", "open_port", "close_port",
            "get_err_state", "request_abort", "probe_port", "Probe", "list_usb_printers",
            "get_err_detail", "preview", "Preview", "PreviewError", "preview_library", "check",
-           "CheckReport"]
+           "CheckReport", "Label", "Printer", "zvx_library"]
 __all__ += _api.__all__
 
 VERSION = _api.VERSION
@@ -216,7 +216,8 @@ def _buffer(function: str, value: Any) -> Optional[bytes]:
     return bytes(value)
 
 
-_INT_RANGES = {"int": (-2 ** 31, 2 ** 31 - 1), "unsigned int": (0, 2 ** 32 - 1)}
+_INT_RANGES = {"int": (-2 ** 31, 2 ** 31 - 1), "unsigned int": (0, 2 ** 32 - 1),
+               "size_t": (0, 2 ** (8 * ctypes.sizeof(ctypes.c_size_t)) - 1)}
 
 
 def _int(function: str, arg: str, ctype: str, value: Any) -> Any:
@@ -288,6 +289,7 @@ class _Interrupts:
         self.read, self.write = os.pipe()
         os.set_blocking(self.write, False)
         self.calling = False
+        self.abort: Callable[[], None] = request_abort  # what cancels the call in progress
         self.forward = -1  # the descriptor we stood in for: it gets every byte too
         self.pid = os.getpid()  # a child made by fork has no watching thread: it makes its own
         threading.Thread(target=self.watch, name="zvxlab Ctrl-C", daemon=True).start()
@@ -296,14 +298,15 @@ class _Interrupts:
         while True:
             signals = os.read(self.read, 512)
             if self.calling and signal.SIGINT in signals:
-                request_abort()
+                self.abort()
             if self.forward >= 0:
                 try:
                     os.write(self.forward, signals)
                 except OSError:
                     pass
 
-    def call(self, fn: Callable[..., Any], args: Sequence[Any]) -> Any:
+    def call(self, fn: Callable[..., Any], args: Sequence[Any], abort: Callable[[], None]) -> Any:
+        self.abort = abort
         previous = signal.set_wakeup_fd(self.write, warn_on_full_buffer=False)
         if previous != self.write:  # else left from a call that an interrupt cut short
             self.forward = previous
@@ -326,7 +329,10 @@ _interrupts: Optional[_Interrupts] = None
 _AT_ONCE = ("GetErrState", "RequestAbort", "GetErrDetail", "ListUsbPrinters")
 
 
-def _call(name: str, fn: Callable[..., Any], args: Sequence[Any]) -> Any:
+def _call(name: str, fn: Callable[..., Any], args: Sequence[Any],
+          abort: Optional[Callable[[], None]] = None) -> Any:
+    """Runs the library's call `fn`; Ctrl-C during it runs `abort`
+    (RequestAbort unless told) and raises KeyboardInterrupt once it ends."""
     global _interrupts
     # Ctrl-C raises KeyboardInterrupt only in the main thread, and only while
     # Python's own handler is in place (another handler is the program's).
@@ -335,7 +341,7 @@ def _call(name: str, fn: Callable[..., Any], args: Sequence[Any]) -> Any:
         return fn(*args)
     if _interrupts is None or _interrupts.pid != os.getpid():
         _interrupts = _Interrupts()
-    return _interrupts.call(fn, args)
+    return _interrupts.call(fn, args, abort or request_abort)
 
 
 _CHECK = True
@@ -348,6 +354,11 @@ def set_check(enabled: bool) -> bool:
     global _CHECK
     previous, _CHECK = _CHECK, bool(enabled)
     return previous
+
+
+def _checking(check: Optional[bool]) -> bool:
+    """Whether a call given `check` raises (None: as the module)."""
+    return _CHECK if check is None else check
 
 
 def _detail(function: str, code: int) -> str:
@@ -516,6 +527,9 @@ def connect(port: int = 0, check: Optional[bool] = None) -> Port:
     whether its calls raise for a result other than 0 (None: as the module,
     see set_check)."""
     return Port(port, check)
+
+
+from ._headless import Label, Printer, zvx_library  # noqa: E402 (uses the checks above)
 
 
 # zvxlab.open, as before: kept out of __all__, where it would hide the builtin open.
