@@ -1,17 +1,19 @@
-# What `cmake --install` puts down: the library, its headers, the CMake package
-# zvxlab::zvxlab with its version file, zvxlab.pc on Linux, and on Windows the
-# MSVC import library and the .def file beside the MinGW import library.
+# What `cmake --install` puts down: the library and the headless library
+# (libzvx), their headers, the CMake package (zvxlab::zvxlab, zvxlab::zvx) with
+# its version file, zvxlab.pc and zvx.pc on Linux, and on Windows the MSVC
+# import library and the .def file beside the MinGW import library.
 # Components: runtime (the shared library), development (everything to build
 # against it, with docs/behaviour.md on Linux), tools (the command-line tool).
 include(CMakePackageConfigHelpers)
 set(ZVX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zvxlab)
 
-install(TARGETS zvxlab EXPORT zvxlabTargets
+install(TARGETS zvxlab zvx EXPORT zvxlabTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
                 NAMELINK_COMPONENT development
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/include/zvxlab.h ${PROJECT_SOURCE_DIR}/include/zvxlab_codes.h
+              ${PROJECT_SOURCE_DIR}/include/zvx.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 if(WIN32)
   install(FILES ${ZVX_MSVC_IMPLIB} ${ZVX_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -61,6 +63,7 @@ if(NOT WIN32)
             COMPONENT development)
   endfunction()
   zvx_install_pkgconfig(zvxlab)
+  zvx_install_pkgconfig(zvx)
 endif()
 
 # ---- the development files' documents ----------------------------------------------

@@ -47,7 +47,9 @@ over one connection (a TCP socket, a CUPS queue, a device or a file).
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${ZVX_DEB_LDCONFIG})
   set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "label printer library
 ${ZVX_DEB_ABOUT}
-This package holds the shared library.")
+This package holds the shared libraries: the classic interface
+(libzvxlab) and the headless one of labels in memory and printer
+objects (libzvx).")
 
   # The preview's C library (where the preview is built), apart from the
   # classic one: it brings libzint and libpng.

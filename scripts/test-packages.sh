@@ -113,9 +113,19 @@ for deb in "${debs[@]}"; do packages+=("$(dpkg-deb -f "$deb" Package)"); done
 remove() { $SUDO apt-get purge -y -q "${packages[@]}" >/dev/null; }
 trap remove EXIT
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${debs[@]}" >/dev/null
-# The installed .pc files name the system's folders as they are.
+# The runtime package carries both libraries, the development package the
+# headless library's header, link and .pc file beside the classic one's.
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for module in zvxlab $([ -e "$build/src/preview/libzvxpreview.so.1" ] && echo zvxpreview); do
+while read -r package file; do
+  [[ $(dpkg -S "$file" 2>/dev/null) == "$package:"* ]] || fail "$file is not installed by $package"
+done <<END
+libzvxlab1 /usr/lib/$multiarch/libzvx.so.1
+libzvxlab-dev /usr/lib/$multiarch/libzvx.so
+libzvxlab-dev /usr/include/zvx.h
+libzvxlab-dev /usr/lib/$multiarch/pkgconfig/zvx.pc
+END
+# The installed .pc files name the system's folders as they are.
+for module in zvxlab zvx $([ -e "$build/src/preview/libzvxpreview.so.1" ] && echo zvxpreview); do
   { [ "$(pkg-config --variable=libdir "$module")" = "/usr/lib/$multiarch" ] &&
     [ "$(pkg-config --variable=includedir "$module")" = /usr/include ]; } ||
     fail "$module.pc: libdir $(pkg-config --variable=libdir "$module"), includedir $(pkg-config --variable=includedir "$module")"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # consume.sh ROUTE SOURCE BUILD PREFIX: builds the consumer program the way
 # a library user would and runs it in a fresh directory. PREFIX "system"
-# stands for the copy installed on the machine (the Debian packages). Where
-# the preview is installed, its consumer is built and run too.
+# stands for the copy installed on the machine (the Debian packages). The
+# headless library's consumer is built and run beside the classic one; where
+# the preview is installed, its consumer too.
 #   install          installs the build tree BUILD into PREFIX
 #   find_package     CMake project, find_package(zvxlab) of PREFIX
 #   pkg-config       cc with the flags of PREFIX's zvxlab.pc
@@ -40,6 +41,8 @@ case $route in
     done <<'END'
 zvxlab libdir libzvxlab.so
 zvxlab includedir zvxlab.h
+zvx libdir libzvx.so
+zvx includedir zvx.h
 zvxpreview libdir libzvxpreview.so
 zvxpreview includedir zvxlab_preview.h
 END
@@ -47,6 +50,8 @@ END
     echo "pkg-config: zvxlab $version: $(pkg-config --cflags --libs zvxlab)"
     # shellcheck disable=SC2046
     cc -Wall -Werror -o "$work/consumer" "$here/consumer.c" $(pkg-config --cflags --libs zvxlab)
+    # shellcheck disable=SC2046
+    cc -Wall -Werror -o "$work/headless_consumer" "$here/headless_consumer.c" $(pkg-config --cflags --libs zvx)
     if [ "$preview" = yes ]; then
       # shellcheck disable=SC2046
       cc -Wall -Werror -o "$work/preview_consumer" "$here/preview_consumer.c" $(pkg-config --cflags --libs zvxpreview)
@@ -56,12 +61,13 @@ END
     cmake -S "$here" -B "$work/build" -G Ninja --no-warn-unused-cli -DZVX_ROUTE="$route" -DZVXLAB_SOURCE="$source" \
       -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
     cmake --build "$work/build" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
-    cp "$work/build/consumer" "$work/consumer"
+    cp "$work/build/consumer" "$work/build/headless_consumer" "$work/"
     if [ -e "$work/build/preview_consumer" ]; then cp "$work/build/preview_consumer" "$work/"; fi
     ;;
 esac
 cd "$work/run"
 "$work/consumer"
+"$work/headless_consumer"
 if [ "$preview" = yes ]; then
   [ -x "$work/preview_consumer" ] || { echo "$route: no preview consumer built, though the preview is installed"; exit 1; }
   "$work/preview_consumer"

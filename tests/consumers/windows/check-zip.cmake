@@ -9,7 +9,7 @@ if(NOT count EQUAL 1)
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zips} OUTPUT_VARIABLE listing
                 COMMAND_ERROR_IS_FATAL ANY)
-foreach(file bin/ZVXLAB.DLL lib/libZVXLAB.dll.a lib/ZVXLAB.lib lib/zvxlab.def include/zvxlab.h
+foreach(file bin/ZVXLAB.DLL lib/libZVXLAB.dll.a lib/ZVXLAB.lib lib/zvxlab.def include/zvxlab.h bin/ZVX.DLL include/zvx.h
              include/zvxlab_codes.h lib/cmake/zvxlab/zvxlabConfig.cmake)
   if(NOT listing MATCHES "/${file}\n")
     message(FATAL_ERROR "${zips} lacks ${file}:\n${listing}")
