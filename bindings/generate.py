@@ -618,18 +618,7 @@ def csharp_source(api):
         if restype != "int" or name in ("OpenPort", "GetErrState") or only_posix:
             continue
         params = ", ".join("%s %s" % ("string" if t == "const char*" else CSHARP_TYPES[t], a) for t, a in args)
-        values = []
-        for t, a in args:
-            if t == "const char*":
-                values.append("Zvxlab.Text(%s, %s, %s, %d)"
-                              % (_csharp_string(name), _csharp_string(a), a, api["limits"].get((name, a), 0)))
-            elif t == "const void*" and name in READS:
-                values.append("Zvxlab.Buffer(%s, %s, (long)%s)"
-                              % (_csharp_string(name), a, " * (long)".join(READS[name])))
-            elif (name, a) == FONT:
-                values.append("Zvxlab.Font(%s, %s)" % (_csharp_string(name), a))
-            else:
-                values.append(a)
+        values = [_csharp_value(api, name, t, a) for t, a in args]
         methods = [name[4:] if name.startswith("ZVX_") else name]
         if name in CSHARP_NAMES:
             methods.append(CSHARP_NAMES[name])
@@ -643,6 +632,21 @@ def csharp_source(api):
     out.extend(_csharp_labels(api))
     out.append("}")
     return "\n".join(out) + "\n"
+
+
+def _csharp_value(api, name, t, a):
+    """The C# expression that hands argument `a` (C type `t`) of export
+    `name` to its DllImport, checked as the bindings check it."""
+    if t == "const char*":
+        return "Zvxlab.Text(%s, %s, %s, %d)" % (_csharp_string(name), _csharp_string(a), a,
+                                                api["limits"].get((name, a), 0))
+    if t == "const void*" and name in READS:
+        return "Zvxlab.Buffer(%s, %s, (long)%s)" % (_csharp_string(name), a, " * (long)".join(READS[name]))
+    if t == "size_t":
+        return "Size(%s, %s)" % (_csharp_string(name), a)
+    if (name, a) == FONT:
+        return "Zvxlab.Font(%s, %s)" % (_csharp_string(name), a)
+    return a
 
 
 def _csharp_labels(api):
@@ -660,20 +664,7 @@ def _csharp_labels(api):
     for label, name, args in api["labels"]:
         params = ", ".join("%s %s" % ("string" if t == "const char*" else "int" if t == "size_t" else CSHARP_TYPES[t], a)
                            for t, a in args)
-        values = ["Handle"]
-        for t, a in args:
-            if t == "const char*":
-                values.append("Zvxlab.Text(%s, %s, %s, %d)"
-                              % (_csharp_string(name), _csharp_string(a), a, api["limits"].get((name, a), 0)))
-            elif t == "const void*" and name in READS:
-                values.append("Zvxlab.Buffer(%s, %s, (long)%s)"
-                              % (_csharp_string(name), a, " * (long)".join(READS[name])))
-            elif t == "size_t":
-                values.append("Size(%s, %s)" % (_csharp_string(name), a))
-            elif (name, a) == FONT:
-                values.append("Zvxlab.Font(%s, %s)" % (_csharp_string(name), a))
-            else:
-                values.append(a)
+        values = ["Handle"] + [_csharp_value(api, name, t, a) for t, a in args]
         doc = api["docs"][name]
         doc = (doc[0], {a: m for a, m in doc[1].items() if a in {b for _, b in args}}, doc[2])
         methods = [name[4:] if name.startswith("ZVX_") else name]

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "headless/printer_handle.h"
 #include "support/posix/tcp_listener.h"
 #include "zvx.h"
 #include "zvxlab_codes.h"
@@ -21,18 +22,6 @@ namespace zvx {
 namespace {
 
 using test::TcpListener;
-
-struct PrinterCloser {
-  void operator()(zvx_printer* p) const { zvx_printer_close(p); }
-};
-using Printer = std::unique_ptr<zvx_printer, PrinterCloser>;
-
-Printer Open(const std::string& target, const zvx_printer_options* options = nullptr) {
-  zvx_error error{};
-  Printer p(zvx_printer_open(target.c_str(), options, &error));
-  EXPECT_TRUE(p) << error.detail;
-  return p;
-}
 
 std::string Tcp(const TcpListener& l) { return "tcp://" + l.Address(); }
 

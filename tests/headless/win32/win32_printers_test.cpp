@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "headless/printer_handle.h"
 #include "support/build_dir.h"
 #include "support/capture.h"
 #include "support/wait.h"
@@ -25,18 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::InBuildDir;
 using test::WaitFor;
-
-struct PrinterCloser {
-  void operator()(zvx_printer* p) const { zvx_printer_close(p); }
-};
-using Printer = std::unique_ptr<zvx_printer, PrinterCloser>;
-
-Printer Open(const std::string& target, const zvx_printer_options* options = nullptr) {
-  zvx_error error{};
-  Printer p(zvx_printer_open(target.c_str(), options, &error));
-  EXPECT_TRUE(p) << error.detail;
-  return p;
-}
 
 const std::string kLabel = "N\nA10,10,0,3,1,1,N,\"COM1\"\nP1\n";
 
